@@ -1,0 +1,33 @@
+# Every target installs what it needs first (scripts/setup), so each works
+# on a fresh Debian machine.
+BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: all setup build demo check check-sanitize clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: setup $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+demo: build
+	@cd examples && ../$(BUILD)/hullpeel "" nested-cubes.csv
+
+check: build
+	cd $(BUILD) && ctest --output-on-failure
+
+$(SANITIZE_BUILD)/build.ninja:
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHULLPEEL_SANITIZE=ON
+
+check-sanitize: setup $(SANITIZE_BUILD)/build.ninja
+	cmake --build $(SANITIZE_BUILD)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,0 +1,56 @@
+// Reading one pass: the pass's hull input text and the hull program's OFF
+// output become the hull vertices and the points that remain. The OFF
+// header and coordinates are skipped unread; only the facet lines count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "peel/point_table.h"
+#include "text/text_file.h"
+#include "text/text_lines.h"
+
+struct HullPass {
+    TextLines passLines;                        // point lines of the input
+    std::vector<int32_t> vertexPositions;       // ascending, each once
+    std::vector<std::string_view> vertexTexts;  // passLines at those positions
+    std::vector<std::string_view> remainingLines;
+};
+
+struct LayerPair {
+    int32_t pointIndex;
+    int64_t layer;
+    bool operator==(const LayerPair&) const = default;
+    auto operator<=>(const LayerPair&) const = default;
+};
+using LayerAssignment = std::vector<LayerPair>;
+
+// Collects the vertex positions of the facet lines of an output text fed
+// in pieces: the first `skipLines` lines are passed over, every later line
+// is a facet line (a count word, then positions).
+struct FacetScanner {
+    explicit FacetScanner(size_t skipLines) : toSkip(skipLines) {}
+    void feed(std::string_view piece);
+    void finish();  // the output has ended
+
+    size_t toSkip;
+    std::string partial;  // a facet line cut by the end of a piece
+    std::vector<int32_t> positions;
+
+private:
+    void readFacetLine(std::string_view line);
+};
+
+HullPass readHullPass(std::string_view passText, std::string_view outputText);
+// The same with the output read from `output` piece by piece, so the
+// coordinate section is never held in memory.
+HullPass readHullPass(std::string_view passText, InputFile& output);
+
+// One pair per text, in order: the text's first position in pointLines and
+// `layer`. A text missing from pointLines fails with "Maybe.fromJust: Nothing".
+LayerAssignment assignLayer(const std::vector<std::string_view>& texts, int64_t layer,
+                            const PointTable& points);
+void appendLayer(LayerAssignment& out, const std::vector<std::string_view>& texts,
+                 int64_t layer, const PointTable& points);

@@ -1,0 +1,66 @@
+#include "peel/peel_layers.h"
+
+#include <string>
+
+#include "peel/hull_program.h"
+#include "process/run_shell.h"
+#include "text/failure.h"
+#include "text/text.h"
+#include "text/text_file.h"
+
+namespace {
+
+// An output file left by an earlier run must not pass for this pass's
+// result, so it goes before the hull program runs. The point file itself
+// may never be removed or overwritten by the hull program.
+void clearHullOutput(const std::string& path) {
+    std::optional<FileId> id = fileIdAt(path);
+    if (!id)
+        return;
+    if (isFileHeld(*id))
+        throw fileLockedError(path);
+    removeUnheldFile(path);
+}
+
+void writeHullInput(const std::string& path, const std::vector<std::string_view>& lines) {
+    OutputFile file = openOutputFile(path);
+    file.append(hullInputHeader(lines.size()));
+    for (std::string_view line : lines) {
+        file.append(line);
+        file.append('\n');
+    }
+    file.close();
+}
+
+// Without this check a pass whose output names no vertex (qhull refuses
+// flat and degenerate sets, leaving an empty output) would repeat forever.
+[[noreturn]] void failNoVertices(int64_t pass, size_t pointCount) {
+    throw ErrorCall{hullOutputPath(pass) + ": no hull vertices among the " +
+                    formatInteger(static_cast<int64_t>(pointCount)) + " points of " +
+                    hullInputPath(pass)};
+}
+
+}  // namespace
+
+Peeling peelLayers(std::string_view qhullPrefix, int64_t firstPass, const PointTable& points) {
+    Peeling result{{}, firstPass};
+    for (int64_t pass = firstPass;; ++pass) {
+        result.lastPass = pass;
+        std::string outputPath = hullOutputPath(pass);
+        clearHullOutput(outputPath);
+        runShell(hullCommandLine(qhullPrefix, pass));
+
+        std::string passText = readTextFile(hullInputPath(pass));
+        InputFile output = openInputFile(outputPath);
+        HullPass hull = readHullPass(passText, output);
+        if (hull.vertexTexts.empty() && hull.remainingLines.size() >= minPassPoints)
+            failNoVertices(pass, hull.passLines.size());
+
+        appendLayer(result.layers, hull.vertexTexts, pass, points);
+        writeHullInput(hullInputPath(pass + 1), hull.remainingLines);
+        if (hull.remainingLines.size() < minPassPoints) {
+            appendLayer(result.layers, hull.remainingLines, pass + 1, points);
+            return result;
+        }
+    }
+}

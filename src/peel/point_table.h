@@ -1,0 +1,33 @@
+// pointLines: one point text per line of the point file, the line's fields
+// after the first (the label) joined by single blanks, with the index that
+// turns a text back into the position of its first occurrence.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/text_index.h"
+#include "text/text_lines.h"
+
+struct PointTable {
+    explicit PointTable(std::string_view pointFileText);
+    PointTable(const PointTable&) = delete;
+    PointTable& operator=(const PointTable&) = delete;
+
+    // Every point text followed by a line feed: exactly the point section
+    // of the hull input text of all points.
+    std::string arena;
+    TextLines pointLines;
+    TextIndex<TextLines> firstIndex;
+};
+
+// The point text of one point-file line: the fields after the first joined
+// by single blanks, that is the text behind the first comma with every
+// further comma turned into a blank; a line without a comma gives "".
+std::string pointTextOf(std::string_view row);
+
+// Position in pointLines of the first text equal to `text`.
+inline std::optional<uint32_t> findPoint(const PointTable& table, std::string_view text) {
+    return table.firstIndex.find(text);
+}

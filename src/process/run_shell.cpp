@@ -1,0 +1,69 @@
+#include "process/run_shell.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "text/failure.h"
+
+extern char** environ;
+
+namespace {
+
+void setDisposition(int signo, void (*action)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = action;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    if (::sigaction(signo, &sa, nullptr) != 0)
+        throw errnoToIOError("installHandler", errno);
+}
+
+// vfork rather than fork: the child shares the parent's memory until it
+// execs, so starting it costs the same whether the tool holds ten points or
+// a million. Between vfork and exec the child only resets its own signal
+// dispositions (they are per process, not shared) and execs or exits.
+pid_t startShell(const std::string& commandLine) {
+    char shell[] = "/bin/sh";
+    char dashC[] = "-c";
+    char* argv[] = {shell, dashC, const_cast<char*>(commandLine.c_str()), nullptr};
+    pid_t pid = ::vfork();
+    if (pid == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(SIGINT, &sa, nullptr);
+        ::sigaction(SIGQUIT, &sa, nullptr);
+        ::execve(shell, argv, environ);
+        ::_exit(127);
+    }
+    if (pid < 0)
+        throw errnoToIOError("runCommand", errno, std::nullopt, "/bin/sh");
+    return pid;
+}
+
+int32_t statusOf(int wstatus) {
+    if (WIFEXITED(wstatus))
+        return WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus))
+        return WTERMSIG(wstatus) + (WCOREDUMP(wstatus) ? 128 : 0);
+    return wstatus;
+}
+
+}  // namespace
+
+int32_t runShell(const std::string& commandLine) {
+    setDisposition(SIGINT, SIG_IGN);
+    setDisposition(SIGQUIT, SIG_IGN);
+    pid_t pid = startShell(commandLine);
+    int wstatus = 0;
+    while (::waitpid(pid, &wstatus, 0) < 0) {
+        if (errno != EINTR)
+            throw errnoToIOError("waitForProcess", errno);
+    }
+    setDisposition(SIGINT, SIG_DFL);
+    setDisposition(SIGQUIT, SIG_DFL);
+    return statusOf(wstatus);
+}

@@ -1,0 +1,44 @@
+#include "text/byte_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/failure.h"
+
+void writeFully(int fd, std::string_view bytes, const char* location, const std::string& name) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errnoToIOError(location, errno, std::nullopt, name);
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+ByteWriter::ByteWriter(int fd, std::string name, size_t capacity)
+    : fd(fd), name(std::move(name)), buffer(capacity) {}
+
+void ByteWriter::append(std::string_view bytes) {
+    if (bytes.size() <= buffer.size() - used) {
+        std::memcpy(buffer.data() + used, bytes.data(), bytes.size());
+        used += bytes.size();
+        return;
+    }
+    drain("commitAndReleaseBuffer");
+    if (bytes.size() >= buffer.size()) {
+        writeFully(fd, bytes, "commitAndReleaseBuffer", name);
+        return;
+    }
+    std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    used = bytes.size();
+}
+
+void ByteWriter::drain(const char* location) {
+    size_t n = used;
+    used = 0;
+    writeFully(fd, std::string_view(buffer.data(), n), location, name);
+}

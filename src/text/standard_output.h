@@ -1,0 +1,17 @@
+// The process's standard output: one buffer in front of descriptor 1,
+// flushed when full, by the end of a run, and before a failure report.
+#pragma once
+
+#include <string_view>
+
+#include "text/byte_writer.h"
+
+ByteWriter& standardOutput();
+
+// Buffered; a failing write raises the IOError of "<stdout>" with location
+// "commitAndReleaseBuffer".
+void writeStandardOutput(std::string_view text);
+
+// Writes what is held; a failure raises the IOError of "<stdout>" with
+// location "hFlush".
+void flushStandardOutput();

@@ -1,0 +1,178 @@
+#include "text/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "text/failure.h"
+
+namespace {
+
+int openRetrying(const std::string& path, int flags) {
+    for (;;) {
+        int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EINTR)
+            throw errnoToIOError("openFile", errno, std::nullopt, path);
+    }
+}
+
+struct stat statOrThrow(int fd, const std::string& path) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        throw errnoToIOError("openFile", err, std::nullopt, path);
+    }
+    return st;
+}
+
+void closeQuietly(int fd) {
+    if (fd >= 0)
+        ::close(fd);
+}
+
+}  // namespace
+
+InputFile openInputFile(const std::string& path) {
+    int fd = openRetrying(path, O_RDONLY);
+    struct stat st = statOrThrow(fd, path);
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        IOError error;
+        error.errorType = IOErrorType::InappropriateType;
+        error.location = "openFile";
+        error.description = "is a directory";
+        error.fileName = path;
+        throw error;
+    }
+    InputFile file;
+    file.fd = fd;
+    file.path = path;
+    if (S_ISREG(st.st_mode)) {
+        try {
+            file.hold = holdFile(FileId{st.st_dev, st.st_ino}, HoldMode::Reading, path);
+        } catch (...) {
+            file.close();
+            throw;
+        }
+        file.sizeHint = st.st_size;
+    }
+    return file;
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd(other.fd), path(std::move(other.path)), hold(std::move(other.hold)),
+      sizeHint(other.sizeHint) {
+    other.fd = -1;
+}
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+    closeQuietly(fd);
+    fd = -1;
+    hold.release();
+}
+
+size_t InputFile::read(char* into, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(fd, into, size);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            throw errnoToIOError("hGetContents", errno, std::nullopt, path);
+    }
+}
+
+std::string InputFile::readRest() {
+    std::string text;
+    // One read more than the size seen at open tells that the end is reached
+    // without growing the string; a file that grew meanwhile still works.
+    size_t capacity = static_cast<size_t>(sizeHint) + 1;
+    if (capacity < 64 * 1024)
+        capacity = 64 * 1024;
+    size_t used = 0;
+    text.resize(capacity);
+    for (;;) {
+        if (used == text.size())
+            text.resize(text.size() * 2);
+        size_t n = read(text.data() + used, text.size() - used);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    text.resize(used);
+    text.shrink_to_fit();
+    return text;
+}
+
+std::string readTextFile(const std::string& path) {
+    InputFile file = openInputFile(path);
+    std::string text = file.readRest();
+    file.close();
+    return text;
+}
+
+OutputFile openOutputFile(const std::string& path) {
+    int fd = openRetrying(path, O_WRONLY | O_CREAT);
+    struct stat st = statOrThrow(fd, path);
+    OutputFile file(fd, path);
+    if (S_ISREG(st.st_mode)) {
+        file.hold = holdFile(FileId{st.st_dev, st.st_ino}, HoldMode::Writing, path);
+        if (::ftruncate(fd, 0) != 0)
+            throw errnoToIOError("openFile", errno, std::nullopt, path);
+    }
+    return file;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : writer(std::move(other.writer)), hold(std::move(other.hold)) {
+    other.writer.fd = -1;
+}
+
+OutputFile::~OutputFile() {
+    closeQuietly(writer.fd);
+}
+
+void OutputFile::close() {
+    if (writer.fd < 0)
+        return;
+    int fd = writer.fd;
+    try {
+        writer.drain("hClose");
+    } catch (...) {
+        writer.fd = -1;
+        ::close(fd);
+        hold.release();
+        throw;
+    }
+    writer.fd = -1;
+    int rc = ::close(fd);
+    hold.release();
+    if (rc != 0 && errno != EINTR)
+        throw errnoToIOError("hClose", errno, std::nullopt, writer.name);
+}
+
+void writeTextFile(const std::string& path, std::string_view text) {
+    OutputFile file = openOutputFile(path);
+    file.append(text);
+    file.close();
+}
+
+std::optional<FileId> fileIdAt(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+bool removeUnheldFile(const std::string& path) {
+    std::optional<FileId> id = fileIdAt(path);
+    if (!id || isFileHeld(*id))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
