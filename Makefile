@@ -17,7 +17,7 @@ build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
 demo: build
-	@cd examples && ../$(BUILD)/hullpeel "" nested-cubes.csv
+	@dir=$$(mktemp -d) && cd $$dir && $(CURDIR)/$(BUILD)/hullpeel "" $(CURDIR)/examples/nested-cubes.csv; status=$$?; rm -rf $$dir; exit $$status
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure
