@@ -107,6 +107,14 @@ std::string InputFile::readRest() {
     }
     text.resize(used);
     text.shrink_to_fit();
+    if (used > kMaxTextSize) {
+        IOError error;
+        error.errorType = IOErrorType::ResourceExhausted;
+        error.location = "hGetContents";
+        error.description = "file of 4 GiB or more";
+        error.fileName = path;
+        throw error;
+    }
     return text;
 }
 

@@ -10,6 +10,10 @@
 #include "text/byte_writer.h"
 #include "text/file_registry.h"
 
+// Lines are held as 32-bit offsets (text_lines.h), so a text read from a
+// file stays below 4 GiB; a larger file fails instead of being misread.
+constexpr size_t kMaxTextSize = 0xFFFFFFF0u;
+
 // A file opened for reading and registered (when it is a regular file).
 struct InputFile {
     InputFile(InputFile&& other) noexcept;

@@ -103,9 +103,10 @@ TEST(WriteTextFile, FailuresNameTheStage) {
               "/dev/full: commitAndReleaseBuffer: resource exhausted (No space left on device)");
     TempDir dir;
     ::chmod(dir.path.c_str(), 0500);
-    if (::geteuid() != 0)  // root writes anyway
+    if (::geteuid() != 0) {  // root writes anyway
         EXPECT_EQ(failureOf([&] { writeTextFile(dir / "f", "x"); }),
                   dir / "f" + ": openFile: permission denied (Permission denied)");
+    }
 }
 
 TEST(RemoveUnheldFile, KeepsFilesTheRunHolds) {
