@@ -1,5 +1,6 @@
 // hullpeel: the convex layer of every point of a 3-d point set, by running
 // qhull once per layer. Usage: hullpeel QHULL_PREFIX POINT_FILE
+#include <cerrno>
 #include <new>
 #include <string>
 #include <vector>
@@ -7,8 +8,6 @@
 #include "main/driver.h"
 #include "main/report.h"
 #include "text/failure.h"
-
-#include <cerrno>
 
 int main(int argc, char** argv) {
     setProgramName(argc > 0 ? argv[0] : "");

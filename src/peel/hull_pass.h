@@ -45,7 +45,7 @@ private:
 
 HullPass readHullPass(std::string_view passText, std::string_view outputText);
 // The same with the output read from `output` piece by piece, so the
-// coordinate section is never held in memory.
+// coordinate section is never held in memory; `output` is closed at its end.
 HullPass readHullPass(std::string_view passText, InputFile& output);
 
 // One pair per text, in order: the text's first position in pointLines and
