@@ -37,8 +37,17 @@ void drainInto(int& fd, std::string& into) {
 RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& options,
                      const std::string& arg0) {
     int outPipe[2] = {-1, -1}, errPipe[2];
-    if ((options.stdoutPath.empty() && ::pipe(outPipe) != 0) || ::pipe(errPipe) != 0)
+    bool captureOut = options.stdoutPath.empty() && !options.stdoutClosedPipe;
+    if ((captureOut && ::pipe(outPipe) != 0) || ::pipe(errPipe) != 0)
         throw std::runtime_error("pipe failed");
+    // The read end goes before the child starts, so its first write meets
+    // a pipe without readers.
+    int deadPipe[2] = {-1, -1};
+    if (options.stdoutClosedPipe) {
+        if (::pipe(deadPipe) != 0)
+            throw std::runtime_error("pipe failed");
+        ::close(deadPipe[0]);
+    }
     pid_t pid = ::fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -50,7 +59,9 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
             ::dup2(in, 0);
             ::close(in);
         }
-        if (options.stdoutPath.empty()) {
+        if (options.stdoutClosedPipe) {
+            ::dup2(deadPipe[1], 1);
+        } else if (captureOut) {
             ::dup2(outPipe[1], 1);
         } else {
             int out = ::open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -76,7 +87,9 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
         ::_exit(125);
     }
     int outFd = -1;
-    if (options.stdoutPath.empty()) {
+    if (options.stdoutClosedPipe)
+        ::close(deadPipe[1]);
+    if (captureOut) {
         ::close(outPipe[1]);
         outFd = outPipe[0];
     }

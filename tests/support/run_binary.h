@@ -10,6 +10,7 @@ struct RunOptions {
     std::string workingDir;        // "" keeps the test's directory
     std::string stdinPath = "/dev/null";
     std::string stdoutPath;        // "" captures standard output
+    bool stdoutClosedPipe = false; // standard output: a pipe with no reader left
     bool ignoreSigpipe = false;    // start the child with SIGPIPE ignored
     double timeoutSeconds = 120;   // then the child is killed (SIGKILL)
     // Runs in the parent once the child has started (for sending signals).
