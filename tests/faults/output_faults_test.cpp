@@ -53,3 +53,30 @@ TEST(OutputFaults, FullDeviceAndClosedPipe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started with descriptors 0 and 1 closed, the files the run opens take
+// those numbers; nothing meant for standard output may reach one of them.
+TEST(OutputFaults, ClosedStandardOutputReachesNoFile) {
+    const struct { const char* name; int points; std::string err; } cases[] = {
+        {"small output", 5, "hullpeel: <stdout>: hFlush: invalid argument (Bad file descriptor)\n"},
+        {"large output", 100000,
+         "hullpeel: <stdout>: commitAndReleaseBuffer: invalid argument (Bad file descriptor)\n"},
+    };
+    for (const auto& c : cases) {
+        Workspace ws(distinctPoints(c.points));
+        writeFakeHull(ws.dir / "fake", fakeHullAllVertices());
+        RunOptions options;
+        options.workingDir = ws.dir.path;
+        RunResult r = runProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" <&- >&-", hullpeelBinary(), "fake/",
+                                  ws.pointName},
+                                 options);
+        EXPECT_EQ(r.exitStatus, 1) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_TRUE(ws.passFilesLeft().empty()) << c.name;
+        ws.expectUntouched();
+    }
+}
+
+}  // namespace
