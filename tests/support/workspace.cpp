@@ -37,8 +37,9 @@ void Workspace::expectUntouched(const std::set<std::string>& allowed) const {
             continue;
         auto it = after.find(name);
         EXPECT_TRUE(it != after.end()) << name << " was removed";
-        if (it != after.end())
+        if (it != after.end()) {
             EXPECT_EQ(it->second, content) << name << " was changed";
+        }
     }
     for (const auto& [name, content] : after)
         EXPECT_TRUE(before.count(name) || isPassFileName(name) || allowed.count(name))
