@@ -51,12 +51,14 @@ TEST(HullFaults, MisbehavingHullPrograms) {
         RunResult r = ws.run("fake/");
         EXPECT_EQ(r.exitStatus, c.status) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
-        if (c.errTail.empty())  // the shell's crash report may be there
+        if (c.errTail.empty()) {  // the shell's crash report may be there
             EXPECT_EQ(r.err.find("hullpeel"), std::string::npos) << c.name << "\nstderr: " << r.err;
-        else
+        } else {
             EXPECT_EQ(tailOf(r.err, c.errTail.size()), c.errTail) << c.name << "\nstderr: " << r.err;
-        if (c.status == 0)
+        }
+        if (c.status == 0) {
             EXPECT_TRUE(ws.passFilesLeft().empty()) << c.name;
+        }
         ws.expectUntouched();
     }
 }

@@ -44,8 +44,9 @@ RunResult runUnprivileged(const Unprivileged& u, Workspace& ws, const std::strin
 
 // The working directory made writable for the unprivileged user, or not.
 void setDirectoryWritable(const std::string& dir, bool writable) {
-    if (::geteuid() == 0 && writable)
+    if (::geteuid() == 0 && writable) {
         ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    }
     ASSERT_EQ(::chmod(dir.c_str(), writable ? 0755 : 0555), 0);
 }
 
@@ -89,12 +90,15 @@ TEST(PermissionFaults, UnwritableDirectoryAndReadOnlyFiles) {
         EXPECT_EQ(r.exitStatus, c.err.empty() ? 0 : 1) << c.name;
         EXPECT_EQ(r.out, c.out) << c.name;
         EXPECT_EQ(r.err, c.err) << c.name;
-        if (!c.leftFile.empty())
+        if (!c.leftFile.empty()) {
             EXPECT_EQ(readFileBytes(ws.dir / c.leftFile), "left by an earlier run\n") << c.name;
-        if (!c.dirWritable)
+        }
+        if (!c.dirWritable) {
             EXPECT_FALSE(fileExists(ws.dir / "tmp0.qh")) << c.name;
-        if (c.err.empty())
+        }
+        if (c.err.empty()) {
             EXPECT_TRUE(ws.passFilesLeft().empty()) << c.name;
+        }
         ws.expectUntouched();
     }
 }
