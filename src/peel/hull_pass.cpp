@@ -1,6 +1,7 @@
 #include "peel/hull_pass.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "text/parse_int.h"
@@ -28,19 +29,60 @@ int32_t parsePosition(std::string_view word) {
     return parseInt(word);
 }
 
+// A line can only equal a vertex text of the same length and first bytes,
+// so a bitmap of those keys for the vertex texts clears almost every line
+// without hashing it whole; only a line whose key is set is looked up.
+uint64_t lineKey(std::string_view line) {
+    uint64_t word = 0;
+    if (line.size() >= 8)
+        std::memcpy(&word, line.data(), 8);  // a plain load, not a call
+    else if (!line.empty())
+        std::memcpy(&word, line.data(), line.size());
+    return (word + line.size()) * 0x9E3779B97F4A7C15ull;
+}
+
+struct KeyBitmap {
+    explicit KeyBitmap(const std::vector<std::string_view>& texts) {
+        size_t bits = 4096;
+        int width = 12;
+        while (bits < texts.size() * 32) {
+            bits *= 2;
+            ++width;
+        }
+        shift = 64 - width;
+        words.assign(bits / 64, 0);
+        for (std::string_view text : texts) {
+            uint64_t at = lineKey(text) >> shift;
+            words[at / 64] |= uint64_t{1} << (at % 64);
+        }
+    }
+    bool mayHold(std::string_view line) const {
+        uint64_t at = lineKey(line) >> shift;
+        return (words[at / 64] >> (at % 64)) & 1;
+    }
+
+    std::vector<uint64_t> words;
+    int shift = 0;
+};
+
 HullPass finishHullPass(TextLines passLines, const std::vector<int32_t>& positions) {
     HullPass pass;
     pass.passLines = std::move(passLines);
     const TextLines& lines = pass.passLines;
     size_t count = lines.size();
     std::vector<uint8_t> isVertex(count, 0);
+    size_t vertexCount = 0;
     if (!positions.empty()) {
         auto [low, high] = std::minmax_element(positions.begin(), positions.end());
         checkPosition(*low, count);  // a negative position is reported first
         checkPosition(*high, count);
-        for (int32_t p : positions)
+        for (int32_t p : positions) {
+            vertexCount += isVertex[static_cast<size_t>(p)] == 0;
             isVertex[static_cast<size_t>(p)] = 1;
+        }
     }
+    pass.vertexPositions.reserve(vertexCount);
+    pass.vertexTexts.reserve(vertexCount);
     for (size_t i = 0; i < count; ++i) {
         if (isVertex[i]) {
             pass.vertexPositions.push_back(static_cast<int32_t>(i));
@@ -50,10 +92,14 @@ HullPass finishHullPass(TextLines passLines, const std::vector<int32_t>& positio
     // A line leaves with a vertex of the same text, not only the vertex
     // line itself.
     TextIndex<std::vector<std::string_view>> vertexSet(pass.vertexTexts);
+    KeyBitmap vertexKeys(pass.vertexTexts);
     pass.remainingLines.reserve(count - pass.vertexTexts.size());
     for (size_t i = 0; i < count; ++i) {
-        if (!isVertex[i] && !vertexSet.contains(lines[i]))
-            pass.remainingLines.push_back(lines[i]);
+        if (isVertex[i])
+            continue;
+        std::string_view line = lines[i];
+        if (!vertexKeys.mayHold(line) || !vertexSet.contains(line))
+            pass.remainingLines.push_back(line);
     }
     return pass;
 }
@@ -62,12 +108,14 @@ HullPass finishHullPass(TextLines passLines, const std::vector<int32_t>& positio
 
 void FacetScanner::feed(std::string_view piece) {
     while (!piece.empty()) {
-        size_t end = piece.find('\n');
         if (toSkip > 0) {
-            if (end == std::string_view::npos)
-                return;
-            --toSkip;
-        } else if (end == std::string_view::npos) {
+            // The coordinate lines, most of the output, are passed over in
+            // bulk.
+            piece.remove_prefix(skipLineFeeds(piece, toSkip));
+            continue;
+        }
+        size_t end = piece.find('\n');
+        if (end == std::string_view::npos) {
             partial.append(piece);
             return;
         } else if (partial.empty()) {
@@ -95,22 +143,35 @@ void FacetScanner::readFacetLine(std::string_view line) {
         positions.push_back(parsePosition(word));
 }
 
+// The point lines of a pass text, and the number of all its lines (the
+// number of output lines before the facets), found in one scan.
+TextLines pointLinesOf(std::string_view passText, size_t& lineCount) {
+    TextLines lines = indexLines(passText, 2);
+    size_t headerEnd = std::min<size_t>(lines.starts[0], passText.size());
+    lineCount = countLines(passText.substr(0, headerEnd)) + lines.size();
+    return lines;
+}
+
 HullPass readHullPass(std::string_view passText, std::string_view outputText) {
-    FacetScanner scanner(countLines(passText));
+    size_t lineCount = 0;
+    TextLines passLines = pointLinesOf(passText, lineCount);
+    FacetScanner scanner(lineCount);
     scanner.feed(outputText);
     scanner.finish();
-    return finishHullPass(indexLines(passText, 2), scanner.positions);
+    return finishHullPass(std::move(passLines), scanner.positions);
 }
 
 HullPass readHullPass(std::string_view passText, InputFile& output) {
-    FacetScanner scanner(countLines(passText));
+    size_t lineCount = 0;
+    TextLines passLines = pointLinesOf(passText, lineCount);
+    FacetScanner scanner(lineCount);
     constexpr size_t kPiece = 256 * 1024;
     std::unique_ptr<char[]> buffer(new char[kPiece]);
     for (size_t n; (n = output.read(buffer.get(), kPiece)) > 0;)
         scanner.feed(std::string_view(buffer.get(), n));
     output.close();
     scanner.finish();
-    return finishHullPass(indexLines(passText, 2), scanner.positions);
+    return finishHullPass(std::move(passLines), scanner.positions);
 }
 
 void appendLayer(LayerAssignment& out, const std::vector<std::string_view>& texts,

@@ -22,13 +22,38 @@ void clearHullOutput(const std::string& path) {
     removeUnheldFile(path);
 }
 
-void writeHullInput(const std::string& path, const std::vector<std::string_view>& lines) {
+// The lines mostly lie in `home` (the pass text they were read from) one
+// after the other, each followed by its line feed there; such runs go out
+// as one piece instead of two appends per line.
+void writeHullInput(const std::string& path, const std::vector<std::string_view>& lines,
+                    std::string_view home) {
     OutputFile file = openOutputFile(path);
     file.append(hullInputHeader(lines.size()));
+    const char* homeBegin = home.data();
+    const char* homeEnd = home.data() + home.size();
+    const char* runBegin = nullptr;
+    const char* runEnd = nullptr;
     for (std::string_view line : lines) {
-        file.append(line);
-        file.append('\n');
+        const char* lineEnd = line.data() + line.size();
+        bool endsWithFeed = !line.empty() && line.data() >= homeBegin && lineEnd < homeEnd &&
+                            *lineEnd == '\n';
+        if (endsWithFeed && line.data() == runEnd) {
+            runEnd = lineEnd + 1;
+            continue;
+        }
+        if (runBegin != runEnd)
+            file.append(std::string_view(runBegin, static_cast<size_t>(runEnd - runBegin)));
+        runBegin = runEnd = nullptr;
+        if (endsWithFeed) {
+            runBegin = line.data();
+            runEnd = lineEnd + 1;
+        } else {
+            file.append(line);
+            file.append('\n');
+        }
     }
+    if (runBegin != runEnd)
+        file.append(std::string_view(runBegin, static_cast<size_t>(runEnd - runBegin)));
     file.close();
 }
 
@@ -57,7 +82,7 @@ Peeling peelLayers(std::string_view qhullPrefix, int64_t firstPass, const PointT
             failNoVertices(pass, hull.passLines.size());
 
         appendLayer(result.layers, hull.vertexTexts, pass, points);
-        writeHullInput(hullInputPath(pass + 1), hull.remainingLines);
+        writeHullInput(hullInputPath(pass + 1), hull.remainingLines, passText);
         if (hull.remainingLines.size() < minPassPoints) {
             appendLayer(result.layers, hull.remainingLines, pass + 1, points);
             return result;

@@ -131,7 +131,9 @@ OutputFile openOutputFile(const std::string& path) {
     OutputFile file(fd, path);
     if (S_ISREG(st.st_mode)) {
         file.hold = holdFile(FileId{st.st_dev, st.st_ino}, HoldMode::Writing, path);
-        if (::ftruncate(fd, 0) != 0)
+        // Only a file with content is cut: on ext4, truncating even an empty
+        // file makes its close start writing the new content to disk.
+        if (st.st_size != 0 && ::ftruncate(fd, 0) != 0)
             throw errnoToIOError("openFile", errno, std::nullopt, path);
     }
     return file;

@@ -26,3 +26,8 @@ TextLines indexLines(std::string_view text, size_t skip = 0);
 
 // Number of lines of `text`, without building them.
 size_t countLines(std::string_view text);
+
+// Passes over up to `count` line feeds of `text` and returns the position
+// just past the last one passed; `count` is lowered by the number passed, so
+// when it stays above 0 the text had fewer and the position is its end.
+size_t skipLineFeeds(std::string_view text, size_t& count);
