@@ -106,7 +106,10 @@ std::string InputFile::readRest() {
         used += n;
     }
     text.resize(used);
-    text.shrink_to_fit();
+    // Shrinking copies the whole text, with both copies held meanwhile; the
+    // usual slack (the one byte that showed the end) is not worth that.
+    if (text.capacity() - used > used / 8 + 64 * 1024)
+        text.shrink_to_fit();
     if (used > kMaxTextSize) {
         IOError error;
         error.errorType = IOErrorType::ResourceExhausted;
