@@ -81,6 +81,16 @@ IOError userError(std::string text) {
     return error;
 }
 
+IOError fileIOError(IOErrorType type, std::string location, std::string description,
+                    std::string fileName) {
+    IOError error;
+    error.errorType = type;
+    error.location = std::move(location);
+    error.description = std::move(description);
+    error.fileName = std::move(fileName);
+    return error;
+}
+
 IOError errnoToIOError(std::string location, int errnum,
                        std::optional<std::string> handle,
                        std::optional<std::string> fileName) {

@@ -43,6 +43,9 @@ const char* errorTypeText(IOErrorType type);
 IOErrorType errnoToErrorType(int errnum);
 
 IOError userError(std::string text);
+// A failure the tool finds itself about a file (no error number behind it).
+IOError fileIOError(IOErrorType type, std::string location, std::string description,
+                    std::string fileName);
 IOError errnoToIOError(std::string location, int errnum,
                        std::optional<std::string> handle = std::nullopt,
                        std::optional<std::string> fileName = std::nullopt);

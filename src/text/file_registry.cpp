@@ -58,10 +58,5 @@ bool isFileHeld(FileId id) {
 }
 
 IOError fileLockedError(const std::string& path) {
-    IOError error;
-    error.errorType = IOErrorType::ResourceBusy;
-    error.location = "openFile";
-    error.description = "file is locked";
-    error.fileName = path;
-    return error;
+    return fileIOError(IOErrorType::ResourceBusy, "openFile", "file is locked", path);
 }

@@ -42,12 +42,7 @@ InputFile openInputFile(const std::string& path) {
     struct stat st = statOrThrow(fd, path);
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        IOError error;
-        error.errorType = IOErrorType::InappropriateType;
-        error.location = "openFile";
-        error.description = "is a directory";
-        error.fileName = path;
-        throw error;
+        throw fileIOError(IOErrorType::InappropriateType, "openFile", "is a directory", path);
     }
     InputFile file;
     file.fd = fd;
@@ -110,14 +105,8 @@ std::string InputFile::readRest() {
     // usual slack (the one byte that showed the end) is not worth that.
     if (text.capacity() - used > used / 8 + 64 * 1024)
         text.shrink_to_fit();
-    if (used > kMaxTextSize) {
-        IOError error;
-        error.errorType = IOErrorType::ResourceExhausted;
-        error.location = "hGetContents";
-        error.description = "file of 4 GiB or more";
-        error.fileName = path;
-        throw error;
-    }
+    if (used > kMaxTextSize)
+        throw fileIOError(IOErrorType::ResourceExhausted, "hGetContents", "file of 4 GiB or more", path);
     return text;
 }
 
