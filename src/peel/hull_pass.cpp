@@ -143,6 +143,8 @@ void FacetScanner::readFacetLine(std::string_view line) {
         positions.push_back(parsePosition(word));
 }
 
+namespace {
+
 // The point lines of a pass text, and the number of all its lines (the
 // number of output lines before the facets), found in one scan.
 TextLines pointLinesOf(std::string_view passText, size_t& lineCount) {
@@ -152,26 +154,32 @@ TextLines pointLinesOf(std::string_view passText, size_t& lineCount) {
     return lines;
 }
 
-HullPass readHullPass(std::string_view passText, std::string_view outputText) {
+// The pass text is indexed first; `feedOutput` hands the whole hull output
+// to the scanner, in one piece or several.
+template <class FeedOutput>
+HullPass readHullPassWith(std::string_view passText, FeedOutput feedOutput) {
     size_t lineCount = 0;
     TextLines passLines = pointLinesOf(passText, lineCount);
     FacetScanner scanner(lineCount);
-    scanner.feed(outputText);
+    feedOutput(scanner);
     scanner.finish();
     return finishHullPass(std::move(passLines), scanner.positions);
 }
 
+}  // namespace
+
+HullPass readHullPass(std::string_view passText, std::string_view outputText) {
+    return readHullPassWith(passText, [&](FacetScanner& scanner) { scanner.feed(outputText); });
+}
+
 HullPass readHullPass(std::string_view passText, InputFile& output) {
-    size_t lineCount = 0;
-    TextLines passLines = pointLinesOf(passText, lineCount);
-    FacetScanner scanner(lineCount);
-    constexpr size_t kPiece = 256 * 1024;
-    std::unique_ptr<char[]> buffer(new char[kPiece]);
-    for (size_t n; (n = output.read(buffer.get(), kPiece)) > 0;)
-        scanner.feed(std::string_view(buffer.get(), n));
-    output.close();
-    scanner.finish();
-    return finishHullPass(std::move(passLines), scanner.positions);
+    return readHullPassWith(passText, [&](FacetScanner& scanner) {
+        constexpr size_t kPiece = 256 * 1024;
+        std::unique_ptr<char[]> buffer(new char[kPiece]);
+        for (size_t n; (n = output.read(buffer.get(), kPiece)) > 0;)
+            scanner.feed(std::string_view(buffer.get(), n));
+        output.close();
+    });
 }
 
 void appendLayer(LayerAssignment& out, const std::vector<std::string_view>& texts,

@@ -71,8 +71,7 @@ TEST(JoggleRecipe, FlatGridStopsWithoutAndPeelsWithQJ) {
         EXPECT_EQ(r.exitStatus, 1) << name;
         EXPECT_EQ(r.out, "") << name;
         std::string stop = c.stopLine;
-        ASSERT_GE(r.err.size(), stop.size()) << name << ": " << r.err;
-        EXPECT_EQ(r.err.substr(r.err.size() - stop.size()), stop) << name;
+        EXPECT_EQ(tailOf(r.err, stop.size()), stop) << name << ": " << r.err;
         EXPECT_NE(r.err.find(c.qhullCode), std::string::npos) << name << ": qhull's message " << c.qhullCode;
         EXPECT_FALSE(plain.passFilesLeft().empty()) << name << ": a failed run keeps its files";
 

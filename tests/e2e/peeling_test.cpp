@@ -6,17 +6,10 @@
 
 namespace {
 
-std::string csvOf(int count) {
-    std::string csv;
-    for (int i = 0; i < count; ++i)
-        csv += "p" + std::to_string(i) + "," + std::to_string(i) + ",0,0\n";
-    return csv;
-}
-
 TEST(Peeling, OneVertexAPassReachesTwoDigitPasses) {
     // Each pass names its first point only: 14 points give passes 0 to 10,
     // then 3 points are left over for layer 11.
-    Workspace ws(csvOf(14));
+    Workspace ws(distinctPoints(14));
     writeFakeHull(ws.dir / "fake", "echo \"$3 $5\" >> calls; " + fakeHullSkipLines() +
                                        "; echo '1 0' >> \"$5\"");
     ws.before = directorySnapshot(ws.dir.path);
@@ -90,8 +83,7 @@ TEST(Peeling, NoHullVerticesStopsTheRun) {
         EXPECT_EQ(r.out, "") << c.name;
         // qhull's own complaint comes first on standard error; the tool's
         // line is the last one.
-        ASSERT_GE(r.err.size(), c.err.size()) << c.name;
-        EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err) << c.name;
+        EXPECT_EQ(tailOf(r.err, c.err.size()), c.err) << c.name;
         std::set<std::string> left = ws.passFilesLeft();
         std::string last = c.err.substr(10, c.err.find(':', 10) - 10);  // tmpN.off
         EXPECT_TRUE(left.count(last)) << c.name;
@@ -127,8 +119,7 @@ TEST(Peeling, HullFailuresAndMalformedOutput) {
         RunResult r = ws.run("fake/");
         EXPECT_EQ(r.exitStatus, 1) << c.name;
         // The shell may report the crash first; the tool's line is the last.
-        ASSERT_GE(r.err.size(), c.err.size()) << c.name;
-        EXPECT_EQ(r.err.substr(r.err.size() - c.err.size()), c.err) << c.name;
+        EXPECT_EQ(tailOf(r.err, c.err.size()), c.err) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_TRUE(fileExists(ws.dir / "tmp0.qh")) << c.name << ": pass files stay after a failure";
         ws.expectUntouched();

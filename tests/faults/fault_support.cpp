@@ -31,18 +31,6 @@ std::string firstVertexLayers(const std::vector<std::string>& texts) {
     return out;
 }
 
-std::string tailOf(const std::string& err, size_t size) {
-    return err.size() <= size ? err : err.substr(err.size() - size);
-}
-
-std::string distinctPoints(int count) {
-    std::string csv;
-    for (int i = 0; i < count; ++i)
-        csv += "p" + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i % 7) + "," +
-               std::to_string(i % 11) + "\n";
-    return csv;
-}
-
 std::string findOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";

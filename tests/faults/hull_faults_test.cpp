@@ -15,7 +15,7 @@ struct HullCase {
     std::string out, errTail;
 };
 
-std::string header() { return offHeaderLines() + "; "; }
+std::string header() { return fakeHullSkipLines() + "; "; }
 
 TEST(HullFaults, MisbehavingHullPrograms) {
     const std::string noVertices = "hullpeel: tmp0.off: no hull vertices among the 8 points of tmp0.qh\n";

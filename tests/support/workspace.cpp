@@ -55,8 +55,18 @@ std::set<std::string> Workspace::passFilesLeft() const {
 }
 
 std::string fakeHullSkipLines() {
-    // Writes to $5 one filler line per line of $3, as qhull's header and
-    // coordinates take exactly that many lines.
-    return "n=$(awk 'END{print NR}' \"$3\"); i=0; : > \"$5\"; "
-           "while [ $i -lt $n ]; do echo skip >> \"$5\"; i=$((i+1)); done";
+    // awk counts lines as the tool does: a final line feed starts no line.
+    return "awk 'END{for (i = 0; i < NR; i++) print \"skip\"}' \"$3\" > \"$5\"";
+}
+
+std::string distinctPoints(int count) {
+    std::string csv;
+    for (int i = 0; i < count; ++i)
+        csv += "p" + std::to_string(i) + "," + std::to_string(i) + "," + std::to_string(i % 7) + "," +
+               std::to_string(i % 11) + "\n";
+    return csv;
+}
+
+std::string tailOf(const std::string& err, size_t size) {
+    return err.size() <= size ? err : err.substr(err.size() - size);
 }

@@ -33,6 +33,13 @@ struct Workspace {
     std::map<std::string, std::string> before;
 };
 
-// `count` lines of filler: what a fake hull writes where qhull puts its
-// header and coordinates (one line per line of the pass input).
+// Script text for a fake hull: writes to $5 one filler line per line of the
+// pass input $3, where qhull puts its header and coordinates.
 std::string fakeHullSkipLines();
+
+// `count` point-file lines with distinct coordinates.
+std::string distinctPoints(int count);
+
+// The last `size` bytes of standard error, where the tool's line stands
+// (the shell or qhull may have written before it).
+std::string tailOf(const std::string& err, size_t size);
