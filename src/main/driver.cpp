@@ -1,14 +1,16 @@
 #include "main/driver.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "base/failures.h"
+#include "io/standard_output.h"
+#include "io/text_file.h"
+#include "peel/hull_input.h"
 #include "peel/hull_program.h"
 #include "peel/peel_layers.h"
 #include "peel/point_table.h"
-#include "text/failure.h"
-#include "text/standard_output.h"
 #include "text/text.h"
-#include "text/text_file.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ void printLayers(const LayerAssignment& sorted) {
 
 void runDriver(const std::vector<std::string>& args) {
     if (args.size() != 2)
-        throw userError("Pattern match failure in do expression at hullpeel:11:8-22");
+        throw usageError();
     const std::string& qhullPrefix = args[0];
     const std::string& inputPath = args[1];
 
@@ -55,12 +57,12 @@ void runDriver(const std::vector<std::string>& args) {
     }
     FileHold pointFileHold = std::move(pointFile.hold);
     pointFile.close();
-    firstInput.append(hullInputHeader(points->pointLines.size()));
-    firstInput.append(points->arena);
-    firstInput.close();
+    writeHullInput(firstInput, points->pointLines, points->arena);
 
-    Peeling peeling = peelLayers(qhullPrefix, 0, *points);
+    Peeling peeling = peelLayers(qhullPrefix, *points);
     points.reset();
     removePassFiles(peeling.lastPass);
-    printLayers(sortAscending(std::move(peeling.layers)));
+    // By point index; pairs of one index (copies of a text) by layer.
+    std::stable_sort(peeling.layers.begin(), peeling.layers.end());
+    printLayers(peeling.layers);
 }

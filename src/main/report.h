@@ -1,5 +1,5 @@
-// The program name in failure lines, the start-up interrupt handling, the
-// one report line of a failed run, and the ends of a run.
+// The program name in failure lines, the one report line of a failed run,
+// and the ends of a run.
 #pragma once
 
 #include <string>
@@ -9,11 +9,11 @@
 void setProgramName(std::string_view argv0);
 const std::string& programName();
 
-// Until the first hull command starts, SIGINT ends the run with the line
-// "PROG: interrupted" and status 252, without flushing standard output.
-void installStartupInterruptHandler();
-
+// The status of a run stopped by SIGINT before its first hull command.
 constexpr int kInterruptedStatus = 252;
+
+// "PROG: interrupted\n", the start-up interrupt handler's line.
+std::string interruptedLine();
 
 // Flushes standard output (ignoring a failure) and writes
 // "PROG: failureText\n" to standard error, unbuffered.

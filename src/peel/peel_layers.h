@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "peel/hull_pass.h"
+#include "peel/layer_assignment.h"
 #include "peel/point_table.h"
 
 constexpr size_t minPassPoints = 4;
@@ -16,6 +16,6 @@ struct Peeling {
     int64_t lastPass;        // the number of the last pass that ran
 };
 
-// Expects hullInputPath(firstPass) to hold the points to peel. Writes the
-// input file of every next pass, the last one included, and removes none.
-Peeling peelLayers(std::string_view qhullPrefix, int64_t firstPass, const PointTable& points);
+// Expects tmp0.qh to hold the points to peel. Writes the input file of
+// every next pass, the last one included, and removes none.
+Peeling peelLayers(std::string_view qhullPrefix, const PointTable& points);

@@ -28,13 +28,6 @@ std::string buildArena(std::string_view text) {
 
 }  // namespace
 
-std::string pointTextOf(std::string_view row) {
-    std::string text;
-    appendPointText(text, row);
-    text.pop_back();
-    return text;
-}
-
 PointTable::PointTable(std::string_view pointFileText)
     : arena(buildArena(pointFileText)),
       pointLines(indexLines(arena)),

@@ -22,11 +22,6 @@ struct PointTable {
     TextIndex<TextLines> firstIndex;
 };
 
-// The point text of one point-file line: the fields after the first joined
-// by single blanks, that is the text behind the first comma with every
-// further comma turned into a blank; a line without a comma gives "".
-std::string pointTextOf(std::string_view row);
-
 // Position in pointLines of the first text equal to `text`.
 inline std::optional<uint32_t> findPoint(const PointTable& table, std::string_view text) {
     return table.firstIndex.find(text);

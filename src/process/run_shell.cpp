@@ -1,25 +1,16 @@
 #include "process/run_shell.h"
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "text/failure.h"
+#include "base/failures.h"
+#include "process/signals.h"
 
 extern char** environ;
 
 namespace {
-
-void setDisposition(int signo, void (*action)(int)) {
-    struct sigaction sa {};
-    sa.sa_handler = action;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;
-    if (::sigaction(signo, &sa, nullptr) != 0)
-        throw errnoToIOError("installHandler", errno);
-}
 
 // vfork rather than fork: the child shares the parent's memory until it
 // execs, so starting it costs the same whether the tool holds ten points or
@@ -31,16 +22,12 @@ pid_t startShell(const std::string& commandLine) {
     char* argv[] = {shell, dashC, const_cast<char*>(commandLine.c_str()), nullptr};
     pid_t pid = ::vfork();
     if (pid == 0) {
-        struct sigaction sa {};
-        sa.sa_handler = SIG_DFL;
-        sigemptyset(&sa.sa_mask);
-        ::sigaction(SIGINT, &sa, nullptr);
-        ::sigaction(SIGQUIT, &sa, nullptr);
+        defaultInterruptsInChild();
         ::execve(shell, argv, environ);
         ::_exit(127);
     }
     if (pid < 0)
-        throw errnoToIOError("runCommand", errno, std::nullopt, "/bin/sh");
+        throw ioFailure(IOStage::runCommand, errno, "/bin/sh");
     return pid;
 }
 
@@ -55,15 +42,13 @@ int32_t statusOf(int wstatus) {
 }  // namespace
 
 int32_t runShell(const std::string& commandLine) {
-    setDisposition(SIGINT, SIG_IGN);
-    setDisposition(SIGQUIT, SIG_IGN);
+    ignoreInterrupts();
     pid_t pid = startShell(commandLine);
     int wstatus = 0;
     while (::waitpid(pid, &wstatus, 0) < 0) {
         if (errno != EINTR)
-            throw errnoToIOError("waitForProcess", errno);
+            throw ioFailure(IOStage::waitForProcess, errno);
     }
-    setDisposition(SIGINT, SIG_DFL);
-    setDisposition(SIGQUIT, SIG_DFL);
+    restoreDefaultInterrupts();
     return statusOf(wstatus);
 }

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "text/failure.h"
+#include "base/failures.h"
 #include "text/text.h"
 
 namespace {
 
-[[noreturn]] void noParse() {
-    throw ErrorCall{"Prelude.read: no parse"};
+[[noreturn]] void failNoParse() {
+    throw noParse();
 }
 
 bool isSymbol(char c) {
@@ -68,7 +68,7 @@ uint32_t readNumeral(Cursor& in) {
     }
     uint32_t value = readDigits(in, 10);
     if (in.peek() == '.' && isDigit(in.peek(1)))
-        noParse();  // a fraction: not an integer
+        failNoParse();  // a fraction: not an integer
     char e = in.peek();
     if (e == 'e' || e == 'E') {
         size_t signAt = 1;
@@ -86,7 +86,7 @@ uint32_t readNumeral(Cursor& in) {
                 ++in.pos;
             }
             if (negative && exponent != 0)
-                noParse();  // 1e-3 is no integer
+                failNoParse();  // 1e-3 is no integer
             if (exponent >= 32)
                 return 0;  // 10^e is a multiple of 2^32
             for (uint32_t i = 0; i < exponent; ++i)
@@ -110,7 +110,7 @@ int32_t parseInt(std::string_view text) {
         in.skipWhiteSpace();
         char c = in.peek();
         if (in.atEnd())
-            noParse();
+            failNoParse();
         if (c == '(') {
             ++open;
             ++in.pos;
@@ -119,24 +119,24 @@ int32_t parseInt(std::string_view text) {
             while (!in.atEnd() && isSymbol(in.peek()))
                 ++in.pos;
             if (in.pos - start != 1 || c != '-')
-                noParse();
+                failNoParse();
             negate = !negate;
         } else if (isDigit(c)) {
             break;
         } else {
-            noParse();
+            failNoParse();
         }
     }
     uint32_t value = readNumeral(in);
     for (; open > 0; --open) {
         in.skipWhiteSpace();
         if (in.peek() != ')' || in.atEnd())
-            noParse();
+            failNoParse();
         ++in.pos;
     }
     in.skipWhiteSpace();
     if (!in.atEnd())
-        noParse();
+        failNoParse();
     if (negate)
         value = 0u - value;
     return static_cast<int32_t>(value);

@@ -1,6 +1,9 @@
 // A hash index from texts to the position of their first occurrence in a
-// list, open addressing over one flat array: no allocation per entry, and a
-// lookup touches one or two slots.
+// list, open addressing over one flat array of 8-byte slots. The reason is
+// memory: a std::unordered_map of views costs about 40 bytes and one
+// allocation per entry, which at millions of points outweighs the point
+// texts themselves; here an entry is one slot, and a lookup touches one or
+// two of them.
 #pragma once
 
 #include <cstdint>

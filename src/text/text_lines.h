@@ -1,5 +1,5 @@
-// The lines of a text (cut as splitLines cuts them) held as offsets into
-// it: four bytes a line instead of a sixteen-byte view, which counts when a
+// The lines of a text (cut at line feeds only; a final line feed starts no
+// further line) held as offsets into it: four bytes a line instead of a sixteen-byte view, which counts when a
 // pass holds millions of lines.
 #pragma once
 

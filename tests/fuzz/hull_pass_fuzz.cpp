@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "peel/hull_pass.h"
-#include "text/failure.h"
+#include "base/io_error.h"
+#include "peel/hull_output.h"
+#include "support/reference_text.h"
 #include "text/parse_int.h"
-#include "text/text.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ struct Expected {
 
 Expected referenceRead(std::string_view passText, std::string_view outputText) {
     Expected e;
-    std::vector<std::string_view> lines = splitLines(passText);
+    std::vector<std::string_view> lines = referenceLines(passText);
     if (lines.size() > 2)
         e.passLines.assign(lines.begin() + 2, lines.end());
-    std::vector<std::string_view> outLines = splitLines(outputText);
+    std::vector<std::string_view> outLines = referenceLines(outputText);
     size_t skip = std::min(lines.size(), outLines.size());
     bool unreadable = false;
     for (size_t i = skip; i < outLines.size(); ++i) {
-        std::vector<std::string_view> words = splitWords(outLines[i]);
+        std::vector<std::string> words = referenceWords(outLines[i]);
         if (words.empty()) {
             e.faults.insert(kTail);
             unreadable = true;
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The streaming reader: same positions and same failure however the
     // output is cut.
-    size_t skip = splitLines(passText).size();
+    size_t skip = referenceLines(passText).size();
     ScanResult whole = scanInPieces(skip, outputText, {});
     if (!whole.failure && expected.faults.count(kTail) == 0 && expected.faults.count(kNoParse) == 0)
         FUZZ_CHECK(whole.positions == expected.rawPositions, input, "scanner positions");

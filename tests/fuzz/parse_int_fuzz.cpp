@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "text/failure.h"
+#include "base/io_error.h"
 #include "text/parse_int.h"
 
 namespace {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "peel/hull_input.h"
 #include "peel/hull_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -11,11 +13,27 @@ TEST(HullProgram, FileNames) {
     EXPECT_EQ(hullOutputPath(123), "tmp123.off");
 }
 
-TEST(HullProgram, InputTextBytes) {
-    EXPECT_EQ(hullInputText({}), "3\n0\n");
-    EXPECT_EQ(hullInputText({"1 2 3", "4 5 6"}), "3\n2\n1 2 3\n4 5 6\n");
-    EXPECT_EQ(hullInputText({"1 2 3", "", "4 5 6"}), "3\n3\n1 2 3\n\n4 5 6\n");
-    EXPECT_EQ(hullInputText({"1 2\r"}), "3\n1\n1 2\r\n");
+// The lines are views into `home`; some follow each other there with their
+// line feeds (written as one run), some do not.
+TEST(HullInput, FileBytes) {
+    std::string home = "1 2 3\n4 5 6\n\n7 8 9\n1 2\r\nlast";
+    std::string_view h(home);
+    using Views = std::vector<std::string_view>;
+    struct Case { Views lines; const char* bytes; } cases[] = {
+        {{}, "3\n0\n"},
+        {{h.substr(0, 5), h.substr(6, 5)}, "3\n2\n1 2 3\n4 5 6\n"},
+        {{h.substr(0, 5), h.substr(12, 0), h.substr(6, 5)}, "3\n3\n1 2 3\n\n4 5 6\n"},
+        {{h.substr(6, 5), h.substr(0, 5)}, "3\n2\n4 5 6\n1 2 3\n"},
+        {{h.substr(0, 3), h.substr(19, 4)}, "3\n2\n1 2\n1 2\r\n"},
+        {{h.substr(13, 5), h.substr(24, 4)}, "3\n2\n7 8 9\nlast\n"},
+        {{"elsewhere", h.substr(0, 5)}, "3\n2\nelsewhere\n1 2 3\n"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        OutputFile file = openOutputFile(dir / "tmp0.qh");
+        writeHullInput(file, c.lines, home);
+        EXPECT_EQ(readFileBytes(dir / "tmp0.qh"), c.bytes);
+    }
 }
 
 TEST(HullProgram, CommandLine) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/failure.h"
+#include "base/io_error.h"
 #include "text/parse_int.h"
 
 namespace {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/reference_text.h"
 #include "text/text.h"
 #include "text/text_lines.h"
 
@@ -7,7 +12,14 @@ namespace {
 
 using Views = std::vector<std::string_view>;
 
-TEST(SplitLines, CutsAtLineFeedsOnly) {
+Views linesOf(const TextLines& lines) {
+    Views out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        out.push_back(lines[i]);
+    return out;
+}
+
+TEST(TextLines, CutAtLineFeedsOnly) {
     struct Case { std::string_view text; Views lines; } cases[] = {
         {"", {}},
         {"x", {"x"}},
@@ -20,40 +32,48 @@ TEST(SplitLines, CutsAtLineFeedsOnly) {
         {std::string_view("\0\n\xff", 3), {std::string_view("\0", 1), "\xff"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(splitLines(c.text), c.lines) << "text: " << testing::PrintToString(c.text);
-        TextLines indexed = indexLines(c.text);
-        ASSERT_EQ(indexed.size(), c.lines.size()) << testing::PrintToString(c.text);
-        for (size_t i = 0; i < indexed.size(); ++i)
-            EXPECT_EQ(indexed[i], c.lines[i]) << testing::PrintToString(c.text);
-        EXPECT_EQ(countLines(c.text), c.lines.size());
+        EXPECT_EQ(linesOf(indexLines(c.text)), c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(referenceLines(c.text), c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(countLines(c.text), c.lines.size()) << testing::PrintToString(c.text);
     }
 }
 
-TEST(SplitLines, IndexedLinesCanSkipAPrefix) {
-    TextLines lines = indexLines("3\n2\n1 2 3\n4 5 6", 2);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "1 2 3");
-    EXPECT_EQ(lines[1], "4 5 6");
+TEST(TextLines, CanSkipAPrefix) {
+    EXPECT_EQ(linesOf(indexLines("3\n2\n1 2 3\n4 5 6", 2)), (Views{"1 2 3", "4 5 6"}));
     EXPECT_TRUE(indexLines("3\n", 2).empty());
+    EXPECT_TRUE(indexLines("3", 2).empty());
     EXPECT_TRUE(indexLines("", 2).empty());
+
+    std::string text = "a\nb\nc";
+    for (size_t skip = 0; skip <= 4; ++skip) {
+        size_t left = skip;
+        size_t at = skipLineFeeds(text, left);
+        EXPECT_EQ(left, skip > 2 ? skip - 2 : 0) << skip;
+        EXPECT_EQ(at, skip > 2 ? text.size() : 2 * skip) << skip;
+    }
 }
 
-TEST(JoinLines, EndsEveryLineAndRoundTrips) {
-    EXPECT_EQ(joinLines({}), "");
-    EXPECT_EQ(joinLines({""}), "\n");
-    EXPECT_EQ(joinLines({"a", "", "b"}), "a\n\nb\n");
-    Views lines{"1 2 3", "", "\r"};
-    EXPECT_EQ(splitLines(joinLines(lines)), lines);
+TEST(TextLines, LongTextsAcrossManyLines) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += std::string(static_cast<size_t>(i % 37), 'x') + "\n";
+    TextLines lines = indexLines(text, 5);
+    ASSERT_EQ(lines.size(), 100000u - 5);
+    EXPECT_EQ(countLines(text), 100000u);
+    for (size_t i = 0; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i].size(), (i + 5) % 37) << i;
 }
 
 TEST(IsWhiteSpace, ExactlySevenCodes) {
-    for (int c = 0; c < 256; ++c) {
-        bool expected = c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || c == 32 || c == 160;
-        EXPECT_EQ(isWhiteSpace(static_cast<unsigned char>(c)), expected) << "code " << c;
-    }
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(isWhiteSpace(static_cast<unsigned char>(c)),
+                  referenceWhiteSpace(static_cast<unsigned char>(c))) << "code " << c;
+    EXPECT_TRUE(isWhiteSpace(160));
+    EXPECT_FALSE(isWhiteSpace(0));
+    EXPECT_FALSE(isWhiteSpace(28));
 }
 
-TEST(SplitWords, SkipsRunsOfWhiteSpace) {
+TEST(NextWord, SkipsRunsOfWhiteSpace) {
     struct Case { std::string_view text; Views words; } cases[] = {
         {" \t 3 0  1 2\r", {"3", "0", "1", "2"}},
         {"", {}},
@@ -63,61 +83,25 @@ TEST(SplitWords, SkipsRunsOfWhiteSpace) {
         {"\x1c" "a\x1f", {"\x1c" "a\x1f"}},
         {"\v\fx\v", {"x"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(splitWords(c.text), c.words) << testing::PrintToString(c.text);
-}
-
-TEST(JoinWords, OneSpaceBetweenNeighbours) {
-    EXPECT_EQ(joinWords({}), "");
-    EXPECT_EQ(joinWords({""}), "");
-    EXPECT_EQ(joinWords({"1", "", "3"}), "1  3");
-    EXPECT_EQ(joinWords({"a", ""}), "a ");
-    EXPECT_EQ(joinWords({" a ", "b"}), " a  b");
+    for (const Case& c : cases) {
+        Views words;
+        size_t pos = 0;
+        for (std::string_view w = nextWord(c.text, pos); !w.empty(); w = nextWord(c.text, pos))
+            words.push_back(w);
+        EXPECT_EQ(words, c.words) << testing::PrintToString(c.text);
+    }
 }
 
 TEST(FormatInteger, PlainDecimal) {
-    EXPECT_EQ(formatInt(0), "0");
-    EXPECT_EQ(formatInt(-5), "-5");
-    EXPECT_EQ(formatInt(2147483647), "2147483647");
-    EXPECT_EQ(formatInt(-2147483647 - 1), "-2147483648");
+    EXPECT_EQ(formatInteger(0), "0");
+    EXPECT_EQ(formatInteger(-5), "-5");
     EXPECT_EQ(formatInteger(10), "10");
+    EXPECT_EQ(formatInteger(2147483647), "2147483647");
+    EXPECT_EQ(formatInteger(-2147483647 - 1), "-2147483648");
     EXPECT_EQ(formatInteger(INT64_MIN), "-9223372036854775808");
-}
-
-std::string errorCallText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.text;
-    }
-    return "<no failure>";
-}
-
-TEST(SequenceOperations, FailWithTheirTexts) {
-    std::vector<int> none, three{1, 2, 3};
-    EXPECT_EQ(errorCallText([&] { dropFirst(none); }), "Prelude.tail: empty list");
-    EXPECT_EQ(dropFirst(std::vector<int>{7}), std::vector<int>{});
-    EXPECT_EQ(dropFirst(three), (std::vector<int>{2, 3}));
-    EXPECT_EQ(errorCallText([&] { elementAt(none, -1); }), "Prelude.(!!): negative index\n");
-    EXPECT_EQ(errorCallText([&] { elementAt(three, 3); }), "Prelude.(!!): index too large\n");
-    EXPECT_EQ(errorCallText([&] { elementAt(none, 0); }), "Prelude.(!!): index too large\n");
-    EXPECT_EQ(elementAt(three, 2), 3);
-    EXPECT_EQ(errorCallText([] { requireValue(std::optional<int>()); }), "Maybe.fromJust: Nothing");
-    EXPECT_EQ(requireValue(std::optional<int>(4)), 4);
-}
-
-TEST(SequenceOperations, SearchSortAndUnique) {
-    Views texts{"1 2 3", "4 5 6", "1 2 3"};
-    EXPECT_EQ(firstIndexOf(std::string_view("1 2 3"), texts), 0);
-    EXPECT_EQ(firstIndexOf(std::string_view("4 5 6"), texts), 1);
-    EXPECT_EQ(firstIndexOf(std::string_view("1.0 2 3"), texts), std::nullopt);
-    EXPECT_TRUE(notMember(std::string_view("x"), Views{}));
-    EXPECT_FALSE(notMember(std::string_view("4 5 6"), texts));
-
-    using Pair = std::pair<int, int>;
-    EXPECT_EQ(sortAscending(std::vector<Pair>{{2, 0}, {1, 5}, {1, 3}}),
-              (std::vector<Pair>{{1, 3}, {1, 5}, {2, 0}}));
-    EXPECT_EQ(uniqueInOrder(std::vector<int>{3, 1, 3, 2, 1}), (std::vector<int>{3, 1, 2}));
+    std::string out = "layer ";
+    appendInteger(out, 42);
+    EXPECT_EQ(out, "layer 42");
 }
 
 }  // namespace

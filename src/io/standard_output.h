@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "text/byte_writer.h"
+#include "io/byte_writer.h"
 
 ByteWriter& standardOutput();
 
-// Buffered; a failing write raises the IOError of "<stdout>" with location
-// "commitAndReleaseBuffer".
+// Buffered; a failing write raises the IOError of "<stdout>" at the
+// writeBuffer stage.
 void writeStandardOutput(std::string_view text);
 
-// Writes what is held; a failure raises the IOError of "<stdout>" with
-// location "hFlush".
+// Writes what is held; a failure raises the IOError of "<stdout>" at the
+// flushOutput stage.
 void flushStandardOutput();

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "text/failure.h"
+#include "base/failures.h"
 
 struct FileId {
     dev_t device = 0;
@@ -43,6 +43,3 @@ struct FileHold {
 FileHold holdFile(FileId id, HoldMode mode, const std::string& path);
 
 bool isFileHeld(FileId id);
-
-// "PATH: openFile: resource busy (file is locked)"
-IOError fileLockedError(const std::string& path);

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/byte_writer.h"
-#include "text/file_registry.h"
+#include "io/byte_writer.h"
+#include "io/file_registry.h"
 
 // Lines are held as 32-bit offsets (text_lines.h), so a text read from a
 // file stays below 4 GiB; a larger file fails instead of being misread.
@@ -54,7 +54,7 @@ struct OutputFile {
 
     void append(std::string_view bytes) { writer.append(bytes); }
     void append(char c) { writer.append(c); }
-    // Writes what is still buffered ("hClose" on failure) and closes.
+    // Writes what is still buffered (the closeFile stage on failure) and closes.
     void close();
 
     ByteWriter writer;
@@ -68,8 +68,6 @@ private:
 // Creates the file (0666 less the umask) or opens it without truncating;
 // a registered file gives "file is locked" and keeps its content.
 OutputFile openOutputFile(const std::string& path);
-
-void writeTextFile(const std::string& path, std::string_view text);
 
 // The registry identity of the file at `path`, if one exists there.
 std::optional<FileId> fileIdAt(const std::string& path);

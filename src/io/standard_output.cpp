@@ -1,4 +1,4 @@
-#include "text/standard_output.h"
+#include "io/standard_output.h"
 
 #include <unistd.h>
 
@@ -12,5 +12,5 @@ void writeStandardOutput(std::string_view text) {
 }
 
 void flushStandardOutput() {
-    standardOutput().drain("hFlush");
+    standardOutput().drain(IOStage::flushOutput);
 }

@@ -1,69 +1,22 @@
-#include "peel/hull_pass.h"
+#include "peel/hull_output.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
+#include "base/failures.h"
 #include "text/parse_int.h"
 #include "text/text.h"
 #include "text/text_index.h"
 
 namespace {
 
-// Plain decimal words ("17") are by far the most common; they skip the
-// full grammar. Nine digits cannot overflow.
-int32_t parsePosition(std::string_view word) {
-    if (word.size() <= 9) {
-        int32_t value = 0;
-        bool plain = true;
-        for (char c : word) {
-            if (c < '0' || c > '9') {
-                plain = false;
-                break;
-            }
-            value = value * 10 + (c - '0');
-        }
-        if (plain)
-            return value;
-    }
-    return parseInt(word);
+// A negative position is reported before one that is too large.
+void checkPosition(int64_t position, size_t size) {
+    if (position < 0)
+        throw negativeIndex();
+    if (static_cast<uint64_t>(position) >= size)
+        throw indexTooLarge();
 }
-
-// A line can only equal a vertex text of the same length and first bytes,
-// so a bitmap of those keys for the vertex texts clears almost every line
-// without hashing it whole; only a line whose key is set is looked up.
-uint64_t lineKey(std::string_view line) {
-    uint64_t word = 0;
-    if (line.size() >= 8)
-        std::memcpy(&word, line.data(), 8);  // a plain load, not a call
-    else if (!line.empty())
-        std::memcpy(&word, line.data(), line.size());
-    return (word + line.size()) * 0x9E3779B97F4A7C15ull;
-}
-
-struct KeyBitmap {
-    explicit KeyBitmap(const std::vector<std::string_view>& texts) {
-        size_t bits = 4096;
-        int width = 12;
-        while (bits < texts.size() * 32) {
-            bits *= 2;
-            ++width;
-        }
-        shift = 64 - width;
-        words.assign(bits / 64, 0);
-        for (std::string_view text : texts) {
-            uint64_t at = lineKey(text) >> shift;
-            words[at / 64] |= uint64_t{1} << (at % 64);
-        }
-    }
-    bool mayHold(std::string_view line) const {
-        uint64_t at = lineKey(line) >> shift;
-        return (words[at / 64] >> (at % 64)) & 1;
-    }
-
-    std::vector<uint64_t> words;
-    int shift = 0;
-};
 
 HullPass finishHullPass(TextLines passLines, const std::vector<int32_t>& positions) {
     HullPass pass;
@@ -92,13 +45,12 @@ HullPass finishHullPass(TextLines passLines, const std::vector<int32_t>& positio
     // A line leaves with a vertex of the same text, not only the vertex
     // line itself.
     TextIndex<std::vector<std::string_view>> vertexSet(pass.vertexTexts);
-    KeyBitmap vertexKeys(pass.vertexTexts);
     pass.remainingLines.reserve(count - pass.vertexTexts.size());
     for (size_t i = 0; i < count; ++i) {
         if (isVertex[i])
             continue;
         std::string_view line = lines[i];
-        if (!vertexKeys.mayHold(line) || !vertexSet.contains(line))
+        if (!vertexSet.contains(line))
             pass.remainingLines.push_back(line);
     }
     return pass;
@@ -138,9 +90,9 @@ void FacetScanner::finish() {
 void FacetScanner::readFacetLine(std::string_view line) {
     size_t pos = 0;
     if (nextWord(line, pos).empty())  // the vertex count, not read
-        throw ErrorCall{"Prelude.tail: empty list"};
+        throw emptyFacetLine();
     for (std::string_view word = nextWord(line, pos); !word.empty(); word = nextWord(line, pos))
-        positions.push_back(parsePosition(word));
+        positions.push_back(parseInt(word));
 }
 
 namespace {
@@ -180,17 +132,4 @@ HullPass readHullPass(std::string_view passText, InputFile& output) {
             scanner.feed(std::string_view(buffer.get(), n));
         output.close();
     });
-}
-
-void appendLayer(LayerAssignment& out, const std::vector<std::string_view>& texts,
-                 int64_t layer, const PointTable& points) {
-    for (std::string_view text : texts)
-        out.push_back({static_cast<int32_t>(requireValue(findPoint(points, text))), layer});
-}
-
-LayerAssignment assignLayer(const std::vector<std::string_view>& texts, int64_t layer,
-                            const PointTable& points) {
-    LayerAssignment out;
-    appendLayer(out, texts, layer, points);
-    return out;
 }

@@ -1,5 +1,5 @@
-// Reading one pass: the pass's hull input text and the hull program's OFF
-// output become the hull vertices and the points that remain. The OFF
+// The hull output reader: one pass's hull input text and the hull
+// program's OFF output become the hull vertices and the points that remain. The OFF
 // header and coordinates are skipped unread; only the facet lines count.
 #pragma once
 
@@ -8,8 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "peel/point_table.h"
-#include "text/text_file.h"
+#include "io/text_file.h"
 #include "text/text_lines.h"
 
 struct HullPass {
@@ -18,14 +17,6 @@ struct HullPass {
     std::vector<std::string_view> vertexTexts;  // passLines at those positions
     std::vector<std::string_view> remainingLines;
 };
-
-struct LayerPair {
-    int32_t pointIndex;
-    int64_t layer;
-    bool operator==(const LayerPair&) const = default;
-    auto operator<=>(const LayerPair&) const = default;
-};
-using LayerAssignment = std::vector<LayerPair>;
 
 // Collects the vertex positions of the facet lines of an output text fed
 // in pieces: the first `skipLines` lines are passed over, every later line
@@ -48,9 +39,3 @@ HullPass readHullPass(std::string_view passText, std::string_view outputText);
 // coordinate section is never held in memory; `output` is closed at its end.
 HullPass readHullPass(std::string_view passText, InputFile& output);
 
-// One pair per text, in order: the text's first position in pointLines and
-// `layer`. A text missing from pointLines fails with "Maybe.fromJust: Nothing".
-LayerAssignment assignLayer(const std::vector<std::string_view>& texts, int64_t layer,
-                            const PointTable& points);
-void appendLayer(LayerAssignment& out, const std::vector<std::string_view>& texts,
-                 int64_t layer, const PointTable& points);

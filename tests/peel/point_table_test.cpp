@@ -1,41 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "peel/split_on.h"
 #include "peel/point_table.h"
+#include "support/reference_text.h"
 
 namespace {
-
-using Views = std::vector<std::string_view>;
-
-TEST(SplitOn, Pieces) {
-    struct Case { std::string_view separator, text; Views pieces; } cases[] = {
-        {",", "a,b,c", {"a", "b", "c"}},
-        {",", "abc", {"abc"}},
-        {",", "", {""}},
-        {",", ",", {"", ""}},
-        {",", ",,", {"", "", ""}},
-        {",", ",a", {"", "a"}},
-        {",", "a,", {"a", ""}},
-        {",", "a,,b", {"a", "", "b"}},
-        {",", " a , b ", {" a ", " b "}},
-        {"::", "a::b:::c", {"a", "b", ":c"}},
-        {"aa", "aaa", {"", "a"}},
-        {"aa", "aaaa", {"", "", ""}},
-        {"", "abc", {"abc"}},
-    };
-    for (const Case& c : cases) {
-        std::string label = testing::PrintToString(c.separator) + " on " + testing::PrintToString(c.text);
-        EXPECT_EQ(splitOn(c.separator, c.text), c.pieces) << label;
-        // The generic form agrees, on any element type.
-        std::vector<char> sep(c.separator.begin(), c.separator.end()), text(c.text.begin(), c.text.end());
-        std::vector<std::vector<char>> expected;
-        for (std::string_view p : c.pieces)
-            expected.emplace_back(p.begin(), p.end());
-        EXPECT_EQ(splitOn(sep, text), expected) << label;
-    }
-    EXPECT_EQ(splitOn(std::vector<int>{0, 0}, std::vector<int>{1, 0, 0, 0, 2}),
-              (std::vector<std::vector<int>>{{1}, {0, 2}}));
-}
 
 TEST(PointText, FieldsAfterTheLabelJoinedByBlanks) {
     struct Case { std::string_view row, text; } cases[] = {
@@ -50,8 +18,13 @@ TEST(PointText, FieldsAfterTheLabelJoinedByBlanks) {
         {"name,x,y,z", "x y z"},
         {"q,1,2", "1 2"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pointTextOf(c.row), c.text) << testing::PrintToString(c.row);
+    for (const Case& c : cases) {
+        std::string row(c.row);
+        PointTable table(row + "\n");
+        ASSERT_EQ(table.pointLines.size(), 1u) << testing::PrintToString(c.row);
+        EXPECT_EQ(table.pointLines[0], c.text) << testing::PrintToString(c.row);
+        EXPECT_EQ(referencePointText(row), c.text) << testing::PrintToString(c.row);
+    }
 }
 
 TEST(PointTable, DuplicateTextsMapToTheFirstIndex) {

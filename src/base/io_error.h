@@ -1,6 +1,7 @@
 // Failure values. Every operation that meets a malformed value or a failed
 // system call throws one of these; only the top level catches them, to
-// write the run's one report line.
+// write the run's one report line. The texts themselves are built in
+// failures.cpp.
 #pragma once
 
 #include <optional>
@@ -15,7 +16,6 @@ enum class IOErrorType {
     NoSuchThing,
     ResourceBusy,
     ResourceExhausted,
-    EOF_,
     IllegalOperation,
     PermissionDenied,
     UserError,
@@ -32,7 +32,6 @@ enum class IOErrorType {
 };
 
 struct IOError {
-    std::optional<std::string> handle;
     IOErrorType errorType = IOErrorType::OtherError;
     std::string location;
     std::string description;
@@ -42,12 +41,9 @@ struct IOError {
 const char* errorTypeText(IOErrorType type);
 IOErrorType errnoToErrorType(int errnum);
 
-IOError userError(std::string text);
-// A failure the tool finds itself about a file (no error number behind it).
-IOError fileIOError(IOErrorType type, std::string location, std::string description,
-                    std::string fileName);
+// The category and system text of `errnum`, with the given location and
+// file name.
 IOError errnoToIOError(std::string location, int errnum,
-                       std::optional<std::string> handle = std::nullopt,
                        std::optional<std::string> fileName = std::nullopt);
 
 // "file: location: category (description)", each piece only when present.

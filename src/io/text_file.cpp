@@ -1,4 +1,4 @@
-#include "text/text_file.h"
+#include "io/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "text/failure.h"
+#include "base/failures.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ int openRetrying(const std::string& path, int flags) {
         if (fd >= 0)
             return fd;
         if (errno != EINTR)
-            throw errnoToIOError("openFile", errno, std::nullopt, path);
+            throw ioFailure(IOStage::openFile, errno, path);
     }
 }
 
@@ -25,7 +25,7 @@ struct stat statOrThrow(int fd, const std::string& path) {
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
-        throw errnoToIOError("openFile", err, std::nullopt, path);
+        throw ioFailure(IOStage::openFile, err, path);
     }
     return st;
 }
@@ -42,7 +42,7 @@ InputFile openInputFile(const std::string& path) {
     struct stat st = statOrThrow(fd, path);
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        throw fileIOError(IOErrorType::InappropriateType, "openFile", "is a directory", path);
+        throw isADirectory(path);
     }
     InputFile file;
     file.fd = fd;
@@ -79,7 +79,7 @@ size_t InputFile::read(char* into, size_t size) {
         if (n >= 0)
             return static_cast<size_t>(n);
         if (errno != EINTR)
-            throw errnoToIOError("hGetContents", errno, std::nullopt, path);
+            throw ioFailure(IOStage::readContents, errno, path);
     }
 }
 
@@ -106,7 +106,7 @@ std::string InputFile::readRest() {
     if (text.capacity() - used > used / 8 + 64 * 1024)
         text.shrink_to_fit();
     if (used > kMaxTextSize)
-        throw fileIOError(IOErrorType::ResourceExhausted, "hGetContents", "file of 4 GiB or more", path);
+        throw fileTooLarge(path);
     return text;
 }
 
@@ -126,7 +126,7 @@ OutputFile openOutputFile(const std::string& path) {
         // Only a file with content is cut: on ext4, truncating even an empty
         // file makes its close start writing the new content to disk.
         if (st.st_size != 0 && ::ftruncate(fd, 0) != 0)
-            throw errnoToIOError("openFile", errno, std::nullopt, path);
+            throw ioFailure(IOStage::openFile, errno, path);
     }
     return file;
 }
@@ -145,7 +145,7 @@ void OutputFile::close() {
         return;
     int fd = writer.fd;
     try {
-        writer.drain("hClose");
+        writer.drain(IOStage::closeFile);
     } catch (...) {
         writer.fd = -1;
         ::close(fd);
@@ -156,13 +156,7 @@ void OutputFile::close() {
     int rc = ::close(fd);
     hold.release();
     if (rc != 0 && errno != EINTR)
-        throw errnoToIOError("hClose", errno, std::nullopt, writer.name);
-}
-
-void writeTextFile(const std::string& path, std::string_view text) {
-    OutputFile file = openOutputFile(path);
-    file.append(text);
-    file.close();
+        throw ioFailure(IOStage::closeFile, errno, writer.name);
 }
 
 std::optional<FileId> fileIdAt(const std::string& path) {

@@ -1,8 +1,7 @@
-#include "text/file_registry.h"
+#include "io/file_registry.h"
 
 #include <map>
 
-#include "text/failure.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ FileHold holdFile(FileId id, HoldMode mode, const std::string& path) {
     bool conflict = it != table.end() &&
                     (mode == HoldMode::Writing || it->second == kWriter);
     if (conflict)
-        throw fileLockedError(path);
+        throw fileLocked(path);
     if (mode == HoldMode::Writing)
         table[id] = kWriter;
     else
@@ -55,8 +54,4 @@ FileHold holdFile(FileId id, HoldMode mode, const std::string& path) {
 
 bool isFileHeld(FileId id) {
     return registry().count(id) != 0;
-}
-
-IOError fileLockedError(const std::string& path) {
-    return fileIOError(IOErrorType::ResourceBusy, "openFile", "file is locked", path);
 }

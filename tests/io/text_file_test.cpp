@@ -3,12 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/io_error.h"
+#include "io/standard_output.h"
+#include "io/text_file.h"
 #include "support/temp_dir.h"
-#include "text/failure.h"
-#include "text/standard_output.h"
-#include "text/text_file.h"
 
 namespace {
+
+void writeTextFile(const std::string& path, std::string_view text) {
+    OutputFile file = openOutputFile(path);
+    file.append(text);
+    file.close();
+}
 
 std::string failureOf(const std::function<void()>& f) {
     try {

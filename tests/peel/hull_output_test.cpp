@@ -2,8 +2,9 @@
 
 #include <random>
 
-#include "peel/hull_pass.h"
-#include "text/text.h"
+#include "base/io_error.h"
+#include "peel/hull_output.h"
+#include "peel/layer_assignment.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ TEST(ReadHullPass, RepeatedTextsLeaveTogether) {
     HullPass both = readHullPass(passText, head + "2 2 5\n");
     EXPECT_EQ(both.vertexTexts, (Views{"w", "w"}));
     PointTable points("p,u\np,v\np,w\np,x\np,y\np,w\n");
-    EXPECT_EQ(assignLayer(both.vertexTexts, 3, points),
-              (LayerAssignment{{2, 3}, {2, 3}}));
+    LayerAssignment pairs{{0, 0}};
+    appendLayer(pairs, both.vertexTexts, 3, points);
+    EXPECT_EQ(pairs, (LayerAssignment{{0, 0}, {2, 3}, {2, 3}}));
 }
 
 TEST(ReadHullPass, FailureTexts) {
@@ -102,7 +104,8 @@ TEST(ReadHullPass, FailureTexts) {
     }
     PointTable points("p,a\n");
     try {
-        assignLayer({"zz"}, 0, points);
+        LayerAssignment pairs;
+        appendLayer(pairs, {"a", "zz"}, 0, points);
         ADD_FAILURE() << "no failure";
     } catch (const ErrorCall& e) {
         EXPECT_EQ(e.text, "Maybe.fromJust: Nothing");

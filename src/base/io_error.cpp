@@ -1,4 +1,4 @@
-#include "text/failure.h"
+#include "base/io_error.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,6 @@ const char* errorTypeText(IOErrorType type) {
     case IOErrorType::NoSuchThing: return "does not exist";
     case IOErrorType::ResourceBusy: return "resource busy";
     case IOErrorType::ResourceExhausted: return "resource exhausted";
-    case IOErrorType::EOF_: return "end of file";
     case IOErrorType::IllegalOperation: return "illegal operation";
     case IOErrorType::PermissionDenied: return "permission denied";
     case IOErrorType::UserError: return "user error";
@@ -74,28 +73,8 @@ IOErrorType errnoToErrorType(int errnum) {
     }
 }
 
-IOError userError(std::string text) {
+IOError errnoToIOError(std::string location, int errnum, std::optional<std::string> fileName) {
     IOError error;
-    error.errorType = IOErrorType::UserError;
-    error.description = std::move(text);
-    return error;
-}
-
-IOError fileIOError(IOErrorType type, std::string location, std::string description,
-                    std::string fileName) {
-    IOError error;
-    error.errorType = type;
-    error.location = std::move(location);
-    error.description = std::move(description);
-    error.fileName = std::move(fileName);
-    return error;
-}
-
-IOError errnoToIOError(std::string location, int errnum,
-                       std::optional<std::string> handle,
-                       std::optional<std::string> fileName) {
-    IOError error;
-    error.handle = std::move(handle);
     error.errorType = errnoToErrorType(errnum);
     error.location = std::move(location);
     error.description = std::strerror(errnum);
@@ -108,10 +87,6 @@ std::string renderIOError(const IOError& error) {
     if (error.fileName) {
         text += *error.fileName;
         text += ": ";
-    } else if (error.handle) {
-        text += "{handle: ";
-        text += *error.handle;
-        text += "}: ";
     }
     if (!error.location.empty()) {
         text += error.location;

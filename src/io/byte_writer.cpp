@@ -1,19 +1,18 @@
-#include "text/byte_writer.h"
+#include "io/byte_writer.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "text/failure.h"
 
-void writeFully(int fd, std::string_view bytes, const char* location, const std::string& name) {
+void writeFully(int fd, std::string_view bytes, IOStage stage, const std::string& name) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw errnoToIOError(location, errno, std::nullopt, name);
+            throw ioFailure(stage, errno, name);
         }
         bytes.remove_prefix(static_cast<size_t>(n));
     }
@@ -28,17 +27,17 @@ void ByteWriter::append(std::string_view bytes) {
         used += bytes.size();
         return;
     }
-    drain("commitAndReleaseBuffer");
+    drain(IOStage::writeBuffer);
     if (bytes.size() >= buffer.size()) {
-        writeFully(fd, bytes, "commitAndReleaseBuffer", name);
+        writeFully(fd, bytes, IOStage::writeBuffer, name);
         return;
     }
     std::memcpy(buffer.data(), bytes.data(), bytes.size());
     used = bytes.size();
 }
 
-void ByteWriter::drain(const char* location) {
+void ByteWriter::drain(IOStage stage) {
     size_t n = used;
     used = 0;
-    writeFully(fd, std::string_view(buffer.data(), n), location, name);
+    writeFully(fd, std::string_view(buffer.data(), n), stage, name);
 }
