@@ -89,6 +89,23 @@ def write(name, text):
         f.write(text)
     return path
 
+# 200 layers, as a 10^5-point set gives: a colour bar instead of a legend,
+# thinned ticks, and not one warning from matplotlib.
+many = write("many.csv", "".join("p%d,%d,%d,%d\n" % (i, i % 17, (i * 7) % 23, i) for i in range(2000)))
+many_layers = write("many.layers", "".join("%d\n" % (i % 200) for i in range(2000)))
+out = os.path.join(work, "many.png")
+run = subprocess.run([plot, many, many_layers, out], capture_output=True, text=True,
+                     env=dict(os.environ, PYTHONWARNINGS="always"))
+check(run.returncode == 0 and run.stderr == "", "200 layers: status %d, stderr %r" % (run.returncode, run.stderr))
+try:
+    width, height, colours = png_pixels(out)
+    check((width, height) == (1200, 550), "200 layers: size %dx%d" % (width, height))
+    for fraction in (0.0, 1.0):
+        near = any(max(abs(p - q) for p, q in zip(c, rgb(fraction))) <= 2 for c in colours)
+        check(near, "200 layers: no pixel of the layer colour %s" % rgb(fraction).hex())
+except (OSError, ValueError, zlib.error) as e:
+    check(False, "200 layers: not a valid PNG: %s" % e)
+
 ball = os.path.join(examples, "random-ball.csv")
 dups = os.path.join(examples, "duplicates.csv")
 dup_layers = open(os.path.join(examples, "duplicates.layers")).read()
