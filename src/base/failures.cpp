@@ -69,6 +69,19 @@ ErrorCall negativeIndex() { return {"Prelude.(!!): negative index\n"}; }
 ErrorCall indexTooLarge() { return {"Prelude.(!!): index too large\n"}; }
 ErrorCall missingPoint() { return {"Maybe.fromJust: Nothing"}; }
 
+ErrorCall facetCountMismatch(std::string_view outputPath, int64_t announced, size_t held) {
+    std::string text(outputPath);
+    text += ": hull output announces ";
+    text += std::to_string(announced);
+    text += " facets but holds ";
+    text += std::to_string(held);
+    return {text};
+}
+
+ErrorCall noFacetCount(std::string_view outputPath) {
+    return {std::string(outputPath) + ": hull output has no facet count"};
+}
+
 ErrorCall noHullVertices(std::string_view outputPath, size_t pointCount,
                          std::string_view inputPath) {
     std::string text(outputPath);

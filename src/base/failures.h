@@ -43,6 +43,9 @@ ErrorCall emptyFacetLine();     // a facet line without a word
 ErrorCall negativeIndex();      // a negative vertex position
 ErrorCall indexTooLarge();      // a position past the pass's points
 ErrorCall missingPoint();       // a vertex text that is no point of the file
+// "PATH: hull output announces F facets but holds G"
+ErrorCall facetCountMismatch(std::string_view outputPath, int64_t announced, size_t held);
+ErrorCall noFacetCount(std::string_view outputPath);
 ErrorCall noHullVertices(std::string_view outputPath, size_t pointCount,
                          std::string_view inputPath);
 

@@ -59,6 +59,18 @@ HullPass finishHullPass(TextLines passLines, const std::vector<int32_t>& positio
 }  // namespace
 
 void FacetScanner::feed(std::string_view piece) {
+    while (!piece.empty() && headerLinesLeft > 0) {
+        size_t end = piece.find('\n');
+        if (end == std::string_view::npos) {
+            headerPartial.append(piece);
+            return;
+        }
+        headerPartial.append(piece.substr(0, end));
+        piece.remove_prefix(end + 1);
+        std::string line = std::move(headerPartial);
+        headerPartial.clear();
+        takeHeaderLine(line);
+    }
     while (!piece.empty()) {
         if (toSkip > 0) {
             // The coordinate lines, most of the output, are passed over in
@@ -81,13 +93,28 @@ void FacetScanner::feed(std::string_view piece) {
     }
 }
 
+void FacetScanner::takeHeaderLine(std::string_view line) {
+    if (--headerLinesLeft == 0)
+        countLine = std::string(line);
+    if (toSkip > 0)
+        --toSkip;
+    else
+        readFacetLine(line);
+}
+
 void FacetScanner::finish() {
+    if (headerLinesLeft > 0 && !headerPartial.empty()) {
+        std::string line = std::move(headerPartial);
+        headerPartial.clear();
+        takeHeaderLine(line);
+    }
     if (!partial.empty())
         readFacetLine(partial);
     partial.clear();
 }
 
 void FacetScanner::readFacetLine(std::string_view line) {
+    ++facetLines;
     size_t pos = 0;
     if (nextWord(line, pos).empty())  // the vertex count, not read
         throw emptyFacetLine();
@@ -115,7 +142,10 @@ HullPass readHullPassWith(std::string_view passText, FeedOutput feedOutput) {
     FacetScanner scanner(lineCount);
     feedOutput(scanner);
     scanner.finish();
-    return finishHullPass(std::move(passLines), scanner.positions);
+    HullPass pass = finishHullPass(std::move(passLines), scanner.positions);
+    pass.facetLines = scanner.facetLines;
+    pass.countLine = std::move(scanner.countLine);
+    return pass;
 }
 
 }  // namespace
@@ -132,4 +162,24 @@ HullPass readHullPass(std::string_view passText, InputFile& output) {
             scanner.feed(std::string_view(buffer.get(), n));
         output.close();
     });
+}
+
+void checkFacetCount(const HullPass& pass, std::string_view outputPath) {
+    if (pass.facetLines == 0)
+        return;  // qhull refused the set and left an empty file
+    std::optional<int32_t> announced;
+    if (pass.countLine) {
+        size_t pos = 0;
+        nextWord(*pass.countLine, pos);
+        std::string_view word = nextWord(*pass.countLine, pos);
+        try {
+            if (!word.empty())
+                announced = parseInt(word);
+        } catch (const ErrorCall&) {
+        }
+    }
+    if (!announced)
+        throw noFacetCount(outputPath);
+    if (*announced < 0 || static_cast<size_t>(*announced) != pass.facetLines)
+        throw facetCountMismatch(outputPath, *announced, pass.facetLines);
 }

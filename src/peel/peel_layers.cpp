@@ -37,6 +37,7 @@ Peeling peelLayers(std::string_view qhullPrefix, const PointTable& points) {
         std::string passText = readTextFile(inputPath);
         InputFile output = openInputFile(outputPath);
         HullPass hull = readHullPass(passText, output);
+        checkFacetCount(hull, outputPath);
         // Without this check a pass whose output names no vertex (qhull
         // refuses flat and degenerate sets, leaving an empty output) would
         // repeat forever.

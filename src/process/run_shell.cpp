@@ -1,5 +1,6 @@
 #include "process/run_shell.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,20 @@ pid_t startShell(const std::string& commandLine) {
     return pid;
 }
 
+// Ctrl-C at a terminal reaches the whole process group, the hull and the
+// tool alike. The tool ignores it while the hull runs, so the hull's end by
+// it (or the shell's report of that, 130 and 131) must end the tool as
+// well: otherwise the run would go on with a cut-off hull output.
+int interruptThatEnded(int wstatus) {
+    if (WIFSIGNALED(wstatus) && (WTERMSIG(wstatus) == SIGINT || WTERMSIG(wstatus) == SIGQUIT))
+        return WTERMSIG(wstatus);
+    if (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGINT)
+        return SIGINT;
+    if (WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGQUIT)
+        return SIGQUIT;
+    return 0;
+}
+
 int32_t statusOf(int wstatus) {
     if (WIFEXITED(wstatus))
         return WEXITSTATUS(wstatus);
@@ -50,5 +65,7 @@ int32_t runShell(const std::string& commandLine) {
             throw ioFailure(IOStage::waitForProcess, errno);
     }
     restoreDefaultInterrupts();
+    if (int signo = interruptThatEnded(wstatus))
+        endByInterrupt(signo);
     return statusOf(wstatus);
 }

@@ -73,6 +73,13 @@ void restoreDefaultInterrupts() {
     setActionOrThrow(SIGQUIT, SIG_DFL);
 }
 
+void endByInterrupt(int signo) {
+    ::raise(signo);
+    // Only reached if the signal could not end the process (blocked by the
+    // parent, for one): end it the way the shell reports that signal.
+    ::_exit(128 + signo);
+}
+
 void defaultInterruptsInChild() {
     setAction(SIGINT, SIG_DFL);
     setAction(SIGQUIT, SIG_DFL);

@@ -18,3 +18,7 @@ void ignoreInterrupts();
 void restoreDefaultInterrupts();
 // The same, in a vfork child before it execs: no allocation, no throw.
 void defaultInterruptsInChild();
+
+// Ends the process by `signo` (SIGINT or SIGQUIT, at its default action by
+// now): no message, standard output not flushed, the pass files left.
+[[noreturn]] void endByInterrupt(int signo);

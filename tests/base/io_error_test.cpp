@@ -81,6 +81,9 @@ TEST(Failures, DocumentedTexts) {
         {negativeIndex().text, "Prelude.(!!): negative index\n"},
         {indexTooLarge().text, "Prelude.(!!): index too large\n"},
         {missingPoint().text, "Maybe.fromJust: Nothing"},
+        {facetCountMismatch("tmp0.off", 240, 231).text,
+         "tmp0.off: hull output announces 240 facets but holds 231"},
+        {noFacetCount("tmp2.off").text, "tmp2.off: hull output has no facet count"},
         {noHullVertices("tmp3.off", 12, "tmp3.qh").text,
          "tmp3.off: no hull vertices among the 12 points of tmp3.qh"},
     };

@@ -161,7 +161,7 @@ TEST(Driver, DuplicatesCountUnderTheFirstIndex) {
 
     // Both copies named as vertices: index 0 is printed twice, layer 0.
     Workspace fake("a,1,1,1\nb,2,2,2\nc,1,1,1\nd,3,3,3\ne,4,4,4\n");
-    writeFakeHull(fake.dir / "fake", fakeHullSkipLines() + "; echo '2 0 2' >> \"$5\"");
+    writeFakeHull(fake.dir / "fake", fakeHullHeader(1) + "; echo '2 0 2' >> \"$5\"");
     r = fake.run("fake/");
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     // Pass 0 takes points 0 and 2 (one text); b, d, e are left over.

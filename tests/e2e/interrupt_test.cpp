@@ -54,6 +54,55 @@ TEST(Interrupt, WhileTheHullRunsTheToolCarriesOn) {
     ws.expectUntouched({"started"});
 }
 
+// Ctrl-C at a terminal reaches the whole foreground process group. The
+// tool ignores it while the hull runs, but once the hull has been ended by
+// it the tool ends by it too, with nothing printed, instead of reading a
+// cut-off output.
+TEST(Interrupt, AHullEndedByTheInterruptEndsTheTool) {
+    const std::string ball = readFileBytes(sourceDir() + "/examples/random-ball.csv");
+    struct Case { const char* name; std::string script; int signo; } cases[] = {
+        {"hull killed by SIGINT after writing", "qhull \"$@\"; kill -INT $$", SIGINT},
+        {"hull killed by SIGQUIT after writing", "qhull \"$@\"; kill -QUIT $$", SIGQUIT},
+        {"shell reports SIGINT with 130", "qhull \"$@\"; exit 130", SIGINT},
+        {"hull killed by SIGINT in a later pass",
+         "qhull \"$@\"; [ \"$3\" = tmp2.qh ] && kill -INT $$; exit 0", SIGINT},
+    };
+    for (const Case& c : cases) {
+        Workspace ws(ball);
+        writeFakeHull(ws.dir / "fake", c.script);
+        ws.before = directorySnapshot(ws.dir.path);
+        RunResult r = ws.run("fake/");
+        EXPECT_EQ(r.termSignal, c.signo) << c.name << ", status " << r.exitStatus << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.name;
+        // The shell may say "Quit"; the tool says nothing.
+        EXPECT_EQ(r.err.find("hullpeel"), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_TRUE(fileExists(ws.dir / "tmp0.qh")) << c.name << ": pass files stay";
+        ws.expectUntouched();
+    }
+}
+
+TEST(Interrupt, ProcessGroupInterruptDuringARun) {
+    Workspace ws(readFileBytes(sourceDir() + "/examples/random-ball.csv"));
+    // The second pass's hull lingers after its work, so the signal meets it.
+    writeFakeHull(ws.dir / "fake",
+                  "qhull \"$@\"; if [ \"$3\" = tmp1.qh ]; then touch lingering; sleep 30; fi");
+    ws.before = directorySnapshot(ws.dir.path);
+    std::string lingering = ws.dir / "lingering";
+    RunOptions options;
+    options.ownProcessGroup = true;
+    options.whileRunning = [&](int pid) {
+        waitForFile(lingering);
+        ::kill(-pid, SIGINT);
+    };
+    RunResult r = ws.run("fake/", options);
+    EXPECT_EQ(r.termSignal, SIGINT) << "status " << r.exitStatus << ": " << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(fileExists(ws.dir / "tmp1.off"));
+    EXPECT_FALSE(fileExists(ws.dir / "tmp2.qh")) << "the run went on after the interrupt";
+    ws.expectUntouched({"lingering"});
+}
+
 TEST(Interrupt, AfterTheFirstCommandTheSignalEndsTheTool) {
     for (int signo : {SIGINT, SIGQUIT}) {
         // The first hull leaves a FIFO as its output, so the tool blocks

@@ -10,7 +10,7 @@ TEST(Peeling, OneVertexAPassReachesTwoDigitPasses) {
     // Each pass names its first point only: 14 points give passes 0 to 10,
     // then 3 points are left over for layer 11.
     Workspace ws(distinctPoints(14));
-    writeFakeHull(ws.dir / "fake", "echo \"$3 $5\" >> calls; " + fakeHullSkipLines() +
+    writeFakeHull(ws.dir / "fake", "echo \"$3 $5\" >> calls; " + fakeHullHeader(1) +
                                        "; echo '1 0' >> \"$5\"");
     ws.before = directorySnapshot(ws.dir.path);
     RunResult r = ws.run("fake/");
@@ -93,6 +93,37 @@ TEST(Peeling, NoHullVerticesStopsTheRun) {
     }
 }
 
+// A hull output cut short (the disk filled while qhull wrote it, or qhull
+// was killed) holds fewer facets than its second line announces.
+TEST(Peeling, CutOffHullOutputFails) {
+    Workspace ws(readFileBytes(sourceDir() + "/examples/random-ball.csv"));
+    writeFakeHull(ws.dir / "fake", "qhull \"$@\"; head -c 7000 \"$5\" > cut; mv cut \"$5\"");
+    RunResult r = ws.run("fake/");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    // What the cut file announces and holds: its second line, and the lines
+    // after the 202 of the header and the coordinates.
+    std::vector<std::string> lines;
+    std::string off = readFileBytes(ws.dir / "tmp0.off"), line;
+    for (char c : off) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    ASSERT_GT(lines.size(), 202u);
+    std::string announced = lines[1].substr(lines[1].find(' ') + 1);
+    announced = announced.substr(0, announced.find(' '));
+    EXPECT_EQ(r.err, "hullpeel: tmp0.off: hull output announces " + announced + " facets but holds " +
+                         std::to_string(lines.size() - 202) + "\n");
+    EXPECT_NE(announced, std::to_string(lines.size() - 202));
+    ws.expectUntouched({"cut"});
+}
+
 TEST(Peeling, HullFailuresAndMalformedOutput) {
     const std::string five = "a,1,0,0\nb,2,0,0\nc,3,0,0\nd,4,0,0\ne,5,0,0\n";
     struct Case { const char* name; std::string script, err; } cases[] = {
@@ -100,15 +131,15 @@ TEST(Peeling, HullFailuresAndMalformedOutput) {
         {"hull not found", "exec no-such-hull-program 2>/dev/null",
          "hullpeel: tmp0.off: openFile: does not exist (No such file or directory)\n"},
         {"crash", "kill -SEGV $$", "hullpeel: tmp0.off: openFile: does not exist (No such file or directory)\n"},
-        {"coordinate in facets", fakeHullSkipLines() + "; echo '3 0 0.5 1' >> \"$5\"",
+        {"coordinate in facets", fakeHullHeader(1) + "; echo '3 0 0.5 1' >> \"$5\"",
          "hullpeel: Prelude.read: no parse\n"},
-        {"position too large", fakeHullSkipLines() + "; echo '3 0 1 5' >> \"$5\"",
+        {"position too large", fakeHullHeader(1) + "; echo '3 0 1 5' >> \"$5\"",
          "hullpeel: Prelude.(!!): index too large\n\n"},
-        {"negative position", fakeHullSkipLines() + "; echo '3 9 -1' >> \"$5\"",
+        {"negative position", fakeHullHeader(1) + "; echo '3 9 -1' >> \"$5\"",
          "hullpeel: Prelude.(!!): negative index\n\n"},
-        {"blank facet line", fakeHullSkipLines() + "; printf '3 0 1 2\\n\\n' >> \"$5\"",
+        {"blank facet line", fakeHullHeader(2) + "; printf '3 0 1 2\\n\\n' >> \"$5\"",
          "hullpeel: Prelude.tail: empty list\n"},
-        {"input rewritten by the hull", "echo '7 7 7' >> \"$3\"; " + fakeHullSkipLines() +
+        {"input rewritten by the hull", "echo '7 7 7' >> \"$3\"; " + fakeHullHeader(1) +
                                             "; echo '1 5' >> \"$5\"",
          "hullpeel: Maybe.fromJust: Nothing\n"},
         {"output is a directory", "mkdir \"$5\"", "hullpeel: tmp0.off: openFile: inappropriate type (is a directory)\n"},

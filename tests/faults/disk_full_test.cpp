@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "fault_support.h"
@@ -81,6 +83,34 @@ TEST(DiskFull, PassFilesOnAFullFileSystem) {
             EXPECT_TRUE(isPassFileName(name)) << c.name << ": " << name << " was created";
         ws.expectUntouched();
     }
+}
+
+// qhull does not check its writes: on a full disk it leaves a cut-off
+// output and exits 0. 1000 points on a sphere: tmp0.qh takes 7 pages of the
+// 16, and tmp0.off (61 kB) is cut inside its facet lines.
+TEST(DiskFull, HullOutputCutOffByAFullDisk) {
+    Workspace ws("");
+    std::string csv;
+    for (int i = 0; i < 1000; ++i) {
+        double z = 1 - (2.0 * i + 1) / 1000, r = std::sqrt(1 - z * z), a = 2.399963229728653 * i;
+        char row[96];
+        std::snprintf(row, sizeof row, "p,%.6f,%.6f,%.6f\n", r * std::cos(a), r * std::sin(a), z);
+        csv += row;
+    }
+    writeFileBytes(ws.dir / ws.pointName, csv);
+    ws.pointBytes = csv;
+    ws.before = directorySnapshot(ws.dir.path);
+    TmpfsMount full(ws.dir / "work", "64k");
+    if (!full.mounted)
+        GTEST_SKIP() << full.skipReason;
+    RunResult r = runHullpeel({"", ws.dir / ws.pointName}, full.dir);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string start = "hullpeel: tmp0.off: hull output announces ";
+    EXPECT_EQ(r.err.substr(0, start.size()), start) << r.err;
+    EXPECT_NE(r.err.find(" facets but holds "), std::string::npos) << r.err;
+    EXPECT_TRUE(fileExists(full.dir + "/tmp0.qh"));
+    ws.expectUntouched({"work"});
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 // Every point of the pass is a vertex: one facet line naming them all.
 inline std::string fakeHullAllVertices() {
     return "n=$(sed -n 2p \"$3\"); "
-           "awk -v n=\"$n\" 'BEGIN{print \"OFF\"; print n; for (i = 0; i < n; i++) print \"c\"; "
+           "awk -v n=\"$n\" 'BEGIN{print \"OFF\"; print n, 1, 0; for (i = 0; i < n; i++) print \"c\"; "
            "printf \"%d\", n; for (i = 0; i < n; i++) printf \" %d\", i; print \"\"}' > \"$5\"";
 }
 
 // Only the first point line of the pass is a vertex.
 inline std::string fakeHullFirstVertex() {
-    return fakeHullSkipLines() + "; echo '1 0' >> \"$5\"";
+    return fakeHullHeader(1) + "; echo '1 0' >> \"$5\"";
 }
 
 // The layers a run with fakeHullFirstVertex prints for these point texts:

@@ -15,7 +15,7 @@ struct HullCase {
     std::string out, errTail;
 };
 
-std::string header() { return fakeHullSkipLines() + "; "; }
+std::string header(int facets = 1) { return fakeHullHeader(facets) + "; "; }
 
 TEST(HullFaults, MisbehavingHullPrograms) {
     const std::string noVertices = "hullpeel: tmp0.off: no hull vertices among the 8 points of tmp0.qh\n";
@@ -23,7 +23,7 @@ TEST(HullFaults, MisbehavingHullPrograms) {
         {"crash after a partial header", "printf 'OFF\\n8 6' > \"$5\"; kill -SEGV $$", 1, "", noVertices},
         {"crash after the facets", fakeHullAllVertices() + "; kill -SEGV $$", 0, "0\n0\n0\n0\n0\n0\n0\n0\n", ""},
         {"hangs briefly, then answers", "sleep 1; " + fakeHullAllVertices(), 0, "0\n0\n0\n0\n0\n0\n0\n0\n", ""},
-        {"cut inside the coordinate lines", header() + "sed -i 5q \"$5\"", 1, "", noVertices},
+        {"cut inside the coordinate lines", header(0) + "sed -i 5q \"$5\"", 1, "", noVertices},
         {"last facet line cut before its line feed", header() + "printf '3 0 1' >> \"$5\"", 0,
          "0\n0\n1\n1\n2\n2\n3\n3\n", ""},
         {"CR LF line ends in the facets", header() + "printf '3 0 1\\r\\n' >> \"$5\"", 0,
@@ -42,6 +42,19 @@ TEST(HullFaults, MisbehavingHullPrograms) {
          "case \"$3\" in tmp0.qh) " + header() + "echo '3 0x7 7e0 (0) 0o0' >> \"$5\";; *) " +
              fakeHullAllVertices() + ";; esac",
          0, "0\n1\n1\n1\n1\n1\n1\n0\n", ""},
+        // The second line's second number must match the facet lines held.
+        {"facet count in hexadecimal", fakeHullAllVertices() + "; sed -i '2s/.*/8 0x1 0/' \"$5\"", 0,
+         "0\n0\n0\n0\n0\n0\n0\n0\n", ""},
+        {"a facet line more than announced", fakeHullAllVertices() + "; echo '3 0 1 2' >> \"$5\"", 1, "",
+         "hullpeel: tmp0.off: hull output announces 1 facets but holds 2\n"},
+        {"cut off after the first of three facets", fakeHullAllVertices() + "; sed -i '2s/.*/8 3 0/' \"$5\"",
+         1, "", "hullpeel: tmp0.off: hull output announces 3 facets but holds 1\n"},
+        {"negative facet count", fakeHullAllVertices() + "; sed -i '2s/.*/8 -1 0/' \"$5\"", 1, "",
+         "hullpeel: tmp0.off: hull output announces -1 facets but holds 1\n"},
+        {"count line of one word", fakeHullAllVertices() + "; sed -i '2s/.*/8/' \"$5\"", 1, "",
+         "hullpeel: tmp0.off: hull output has no facet count\n"},
+        {"facet count that is no integer", fakeHullAllVertices() + "; sed -i '2s/.*/8 1.0 0/' \"$5\"", 1, "",
+         "hullpeel: tmp0.off: hull output has no facet count\n"},
         {"removes its input file", fakeHullAllVertices() + "; rm \"$3\"", 1, "",
          "hullpeel: tmp0.qh: openFile: does not exist (No such file or directory)\n"},
     };

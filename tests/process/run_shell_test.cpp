@@ -12,9 +12,35 @@ TEST(RunShell, StatusOfTheChild) {
         {"true", 0},
         {"exit 3", 3},
         {"kill -TERM $$", 15},
-        {"kill -INT $$", 2},  // default action in the child, though ignored here
         {"exit 255", 255},
         {"no-such-command-anywhere 2>/dev/null", 127},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(runShell(c.command), c.status) << c.command;
+}
+
+// An interrupt that ended the command ends the caller by the same signal
+// (at the terminal Ctrl-C reaches both; the caller only ignored it while
+// the command ran). The shell's report of it, 130 or 131, counts too.
+TEST(RunShellDeathTest, InterruptOfTheChildEndsTheCaller) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case { const char* command; int signo; } cases[] = {
+        {"kill -INT $$", SIGINT},
+        {"kill -QUIT $$", SIGQUIT},
+        {"exit 130", SIGINT},
+        {"sh -c 'kill -INT $$'; exit $?", SIGINT},
+        {"exit 131", SIGQUIT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EXIT(runShell(c.command), testing::KilledBySignal(c.signo), "") << c.command;
+}
+
+TEST(RunShell, OtherEndsAreOnlyReturned) {
+    struct Case { const char* command; int32_t status; } cases[] = {
+        {"exit 2", 2},
+        {"exit 129", 129},
+        {"exit 132", 132},
+        {"kill -HUP $$", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(runShell(c.command), c.status) << c.command;

@@ -52,6 +52,8 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
     if (pid < 0)
         throw std::runtime_error("fork failed");
     if (pid == 0) {
+        if (options.ownProcessGroup)
+            ::setpgid(0, 0);
         if (!options.workingDir.empty() && ::chdir(options.workingDir.c_str()) != 0)
             ::_exit(126);
         int in = ::open(options.stdinPath.c_str(), O_RDONLY);

@@ -12,6 +12,8 @@ struct RunOptions {
     std::string stdoutPath;        // "" captures standard output
     bool stdoutClosedPipe = false; // standard output: a pipe with no reader left
     bool ignoreSigpipe = false;    // start the child with SIGPIPE ignored
+    bool ownProcessGroup = false;  // the child leads a new process group,
+                                   // as a shell's foreground job does
     double timeoutSeconds = 120;   // then the child is killed (SIGKILL)
     // Runs in the parent once the child has started (for sending signals).
     std::function<void(int pid)> whileRunning;

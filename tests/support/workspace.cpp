@@ -54,9 +54,10 @@ std::set<std::string> Workspace::passFilesLeft() const {
     return names;
 }
 
-std::string fakeHullSkipLines() {
+std::string fakeHullHeader(int facets) {
     // awk counts lines as the tool does: a final line feed starts no line.
-    return "awk 'END{for (i = 0; i < NR; i++) print \"skip\"}' \"$3\" > \"$5\"";
+    return "awk 'END{for (i = 0; i < NR; i++) print (i == 1 ? \"skip " + std::to_string(facets) +
+           " skip\" : \"skip\")}' \"$3\" > \"$5\"";
 }
 
 std::string distinctPoints(int count) {

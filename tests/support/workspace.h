@@ -34,8 +34,9 @@ struct Workspace {
 };
 
 // Script text for a fake hull: writes to $5 one filler line per line of the
-// pass input $3, where qhull puts its header and coordinates.
-std::string fakeHullSkipLines();
+// pass input $3, where qhull puts its header and coordinates; the second of
+// them announces `facets` facet lines, as qhull's "P F E" line does.
+std::string fakeHullHeader(int facets);
 
 // `count` point-file lines with distinct coordinates.
 std::string distinctPoints(int count);
