@@ -5,8 +5,13 @@
 #include <string_view>
 
 #include "io/byte_writer.h"
+#include "io/file_registry.h"
 
 ByteWriter& standardOutput();
+
+// When standard output is a regular file, registers it as written by the
+// run, so that no pass file can be that file; otherwise holds nothing.
+FileHold holdStandardOutput();
 
 // Buffered; a failing write raises the IOError of "<stdout>" at the
 // writeBuffer stage.

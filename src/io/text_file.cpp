@@ -1,6 +1,7 @@
 #include "io/text_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,12 +118,36 @@ std::string readTextFile(const std::string& path) {
     return text;
 }
 
-OutputFile openOutputFile(const std::string& path) {
-    int fd = openRetrying(path, O_WRONLY | O_CREAT);
+FileLock::~FileLock() {
+    closeQuietly(fd);
+}
+
+namespace {
+
+void lockExclusively(int fd, const std::string& path, FileLock& lock) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            throw fileLocked(path);
+        if (errno != EINTR)
+            throw ioFailure(IOStage::openFile, errno, path);
+    }
+    int held = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (held < 0)
+        throw ioFailure(IOStage::openFile, errno, path);
+    closeQuietly(lock.fd);
+    lock.fd = held;
+}
+
+}  // namespace
+
+OutputFile openOutputFile(const std::string& path, OutputOptions options) {
+    int fd = openRetrying(path, O_WRONLY | O_CREAT | (options.noFollow ? O_NOFOLLOW : 0));
     struct stat st = statOrThrow(fd, path);
     OutputFile file(fd, path);
     if (S_ISREG(st.st_mode)) {
         file.hold = holdFile(FileId{st.st_dev, st.st_ino}, HoldMode::Writing, path);
+        if (options.lock)
+            lockExclusively(fd, path, *options.lock);
         // Only a file with content is cut: on ext4, truncating even an empty
         // file makes its close start writing the new content to disk.
         if (st.st_size != 0 && ::ftruncate(fd, 0) != 0)
@@ -164,6 +189,20 @@ std::optional<FileId> fileIdAt(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
+}
+
+void clearPath(const std::string& path, bool anyFile) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0)
+        return;
+    bool link = S_ISLNK(st.st_mode);
+    if (!link && !anyFile)
+        return;
+    std::optional<FileId> id = fileIdAt(path);
+    if (id && isFileHeld(*id))
+        throw fileLocked(path);
+    if (::unlink(path.c_str()) != 0 && link && errno != ENOENT)
+        throw ioFailure(IOStage::openFile, errno, path);
 }
 
 bool removeUnheldFile(const std::string& path) {

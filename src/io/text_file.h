@@ -46,6 +46,24 @@ InputFile openInputFile(const std::string& path);
 // registration ended before this returns.
 std::string readTextFile(const std::string& path);
 
+// An exclusive lock (flock) on a file, held through a descriptor of its
+// own for as long as this lives, so the file's writer may close meanwhile.
+struct FileLock {
+    FileLock() = default;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+    int fd = -1;
+};
+
+struct OutputOptions {
+    // Taken without waiting before the file is cut; a file another process
+    // holds locked gives "file is locked" and keeps its content.
+    FileLock* lock = nullptr;
+    // A symbolic link at the path fails the open instead of being followed.
+    bool noFollow = false;
+};
+
 // A file opened for writing, registered, and cut to length 0.
 struct OutputFile {
     OutputFile(OutputFile&& other) noexcept;
@@ -61,13 +79,13 @@ struct OutputFile {
     FileHold hold;
 
 private:
-    friend OutputFile openOutputFile(const std::string& path);
+    friend OutputFile openOutputFile(const std::string& path, OutputOptions options);
     OutputFile(int fd, const std::string& path) : writer(fd, path) {}
 };
 
 // Creates the file (0666 less the umask) or opens it without truncating;
 // a registered file gives "file is locked" and keeps its content.
-OutputFile openOutputFile(const std::string& path);
+OutputFile openOutputFile(const std::string& path, OutputOptions options = {});
 
 // The registry identity of the file at `path`, if one exists there.
 std::optional<FileId> fileIdAt(const std::string& path);
@@ -75,3 +93,12 @@ std::optional<FileId> fileIdAt(const std::string& path);
 // Removes the file at `path` unless it is held open by this process;
 // failures and missing files pass silently. Returns whether it removed it.
 bool removeUnheldFile(const std::string& path);
+
+// Makes way for a file that is about to be created at `path`, so that
+// nothing is ever written through a symbolic link of that name: a link
+// goes (the link itself, whether or not its target exists), and with
+// `anyFile` whatever else is there too. A name that leads to a file this
+// process holds fails with "file is locked" and stays. A link that cannot
+// be removed fails with the system's reason; another file that cannot be
+// removed is left as it is.
+void clearPath(const std::string& path, bool anyFile);

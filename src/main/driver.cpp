@@ -46,10 +46,15 @@ void runDriver(const std::vector<std::string>& args) {
     const std::string& qhullPrefix = args[0];
     const std::string& inputPath = args[1];
 
-    // The point file stays registered for the whole run, so no write of the
-    // run can reach it, whatever name it goes by.
+    // Standard output, when it is a file, and the point file stay
+    // registered for the whole run, so no write of the run can reach them,
+    // whatever name they go by. Standard output comes first: once the point
+    // file is open, descriptor 1 may be the point file itself.
+    FileHold outputHold = holdStandardOutput();
     InputFile pointFile = openInputFile(inputPath);
-    OutputFile firstInput = openOutputFile(hullInputPath(0));
+    // Locked for the whole run: one run per working directory.
+    FileLock runLock;
+    OutputFile firstInput = openHullInput(0, &runLock);
     std::unique_ptr<PointTable> points;
     {
         std::string text = pointFile.readRest();

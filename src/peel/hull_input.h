@@ -10,6 +10,12 @@
 
 std::string hullInputHeader(size_t pointCount);
 
+// Opens the input file of `pass` for writing. A symbolic link of that name
+// is removed first, so the run writes a regular file of the working
+// directory, never a link's target; with `lock`, the file is locked for the
+// run (a second run in the same directory then fails at once).
+OutputFile openHullInput(int64_t pass, FileLock* lock = nullptr);
+
 // Writes the input text of `lines` (anything with size() and operator[]
 // giving a string_view) to `file` and closes it. The lines mostly lie in
 // `home` (the text they were read from) one after another, each followed by

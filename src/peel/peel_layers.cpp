@@ -12,15 +12,11 @@
 namespace {
 
 // An output file left by an earlier run must not pass for this pass's
-// result, so it goes before the hull program runs. The point file itself
-// may never be removed or overwritten by the hull program.
+// result, so it goes before the hull program runs, and a symbolic link of
+// that name must not lead the hull's writes elsewhere. A file the run holds
+// (the point file, standard output) is never removed or overwritten.
 void clearHullOutput(const std::string& path) {
-    std::optional<FileId> id = fileIdAt(path);
-    if (!id)
-        return;
-    if (isFileHeld(*id))
-        throw fileLocked(path);
-    removeUnheldFile(path);
+    clearPath(path, true);
 }
 
 }  // namespace
@@ -45,7 +41,7 @@ Peeling peelLayers(std::string_view qhullPrefix, const PointTable& points) {
             throw noHullVertices(outputPath, hull.passLines.size(), inputPath);
 
         appendLayer(result.layers, hull.vertexTexts, pass, points);
-        OutputFile next = openOutputFile(hullInputPath(pass + 1));
+        OutputFile next = openHullInput(pass + 1);
         writeHullInput(next, hull.remainingLines, passText);
         if (hull.remainingLines.size() < minPassPoints) {
             appendLayer(result.layers, hull.remainingLines, pass + 1, points);

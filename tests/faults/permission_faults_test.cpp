@@ -103,4 +103,28 @@ TEST(PermissionFaults, UnwritableDirectoryAndReadOnlyFiles) {
     }
 }
 
+// In a sticky directory (such as /tmp) a link of another user's cannot be
+// removed; the run then fails instead of writing through it.
+TEST(PermissionFaults, PassInputLinkThatCannotBeRemoved) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to own a link the unprivileged user cannot remove";
+    TempDir outside;
+    writeFileBytes(outside / "victim.txt", "precious\n");
+    Workspace ws(readFileBytes(sourceDir() + "/examples/nested-cubes.csv"));
+    ASSERT_EQ(::symlink((outside / "victim.txt").c_str(), (ws.dir / "tmp0.qh").c_str()), 0);
+    ASSERT_EQ(::chmod((outside / "victim.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(outside.path.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(ws.dir.path.c_str(), 01777), 0);
+    ws.before = directorySnapshot(ws.dir.path);
+    Unprivileged u = unprivilegedIn(ws.dir.path);
+    if (!u.skipReason.empty())
+        GTEST_SKIP() << u.skipReason;
+    RunResult r = runUnprivileged(u, ws, "");
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "hullpeel: tmp0.qh: openFile: permission denied (Operation not permitted)\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(readFileBytes(outside / "victim.txt"), "precious\n");
+    ws.expectUntouched();
+}
+
 }  // namespace
