@@ -1,0 +1,69 @@
+"""A C-contiguous float64 array is peeled in place: no copy of it is made,
+neither by the binding (the buffer address it peels) nor through NumPy (the
+allocations tracemalloc sees during a call). Other forms are converted."""
+import tracemalloc
+import unittest
+
+import numpy
+
+import fixtures
+import hullpeel
+
+POINTS = 200_000  # 4.8 MB of coordinates: a copy stands out from the noise
+
+
+def read_only(points):
+    points = points.copy()
+    points.setflags(write=False)
+    return points
+
+
+# (what, form of the array, read in place)
+FORMS = [
+    ("C-contiguous float64", lambda p: p, True),
+    ("read-only float64", read_only, True),
+    ("rows of a larger array", lambda p: numpy.concatenate([p, p])[: len(p)], True),
+    ("float32", lambda p: p.astype(numpy.float32), False),
+    ("Fortran order", numpy.asfortranarray, False),
+    ("every other row", lambda p: numpy.repeat(p, 2, axis=0)[::2], False),
+    ("unaligned", lambda p: numpy.frombuffer(b"\0" + p.tobytes(), dtype=numpy.float64, offset=1).reshape(p.shape),
+     False),
+]
+
+
+def numpy_peak_during(call):
+    """The peak of NumPy's traced allocations during call(), in bytes."""
+    tracemalloc.start()
+    try:
+        before = tracemalloc.get_traced_memory()[0]
+        tracemalloc.reset_peak()
+        call()
+        return tracemalloc.get_traced_memory()[1] - before
+    finally:
+        tracemalloc.stop()
+
+
+class ZeroCopy(unittest.TestCase):
+    def test_buffer_peeled(self):
+        points = fixtures.point_set("cube", POINTS, 31)
+        for what, form, in_place in FORMS:
+            with self.subTest(what):
+                array = form(points)
+                address = array.__array_interface__["data"][0]
+                self.assertEqual(hullpeel._rows_address(array) == address, in_place)
+
+    def test_no_allocation_the_size_of_the_input(self):
+        points = fixtures.point_set("cube", POINTS, 32)
+        copy_size = points.nbytes
+        for what, form, in_place in FORMS:
+            with self.subTest(what):
+                array = form(points)
+                peak = numpy_peak_during(lambda: hullpeel.convex_layers(array))
+                if in_place:
+                    self.assertLess(peak, copy_size // 10)
+                else:
+                    self.assertGreaterEqual(peak, copy_size)
+
+
+if __name__ == "__main__":
+    unittest.main()
