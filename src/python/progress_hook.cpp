@@ -21,18 +21,16 @@ void writeStandardError(const std::string& text) {
     stream.attr("flush")();
 }
 
+// The command's bytes: back to the first column, the line, and a clear to
+// the end of the line for what a longer line before left there.
 void drawLine(ProgressHook& hook, uint32_t layer, size_t pointsLeft) {
     auto now = std::chrono::steady_clock::now();
-    if (now - hook.lastDrawn < redrawInterval)
+    if (hook.shown && now - hook.lastDrawn < redrawInterval)
         return;
     hook.lastDrawn = now;
     double seconds = std::chrono::duration<double>(now - hook.start).count();
-    std::string line = progressLine(layer, pointsLeft, hook.points, seconds);
-    size_t width = line.size();
-    if (width < hook.drawnWidth)
-        line.append(hook.drawnWidth - width, ' ');  // cover the longer line before
-    writeStandardError("\r" + line);
-    hook.drawnWidth = width;
+    writeStandardError("\r" + progressLine(layer, pointsLeft, hook.points, seconds) + "\x1b[K");
+    hook.shown = true;
 }
 
 }  // namespace
@@ -48,12 +46,12 @@ void reportProgress(ProgressHook& hook, uint32_t layer, size_t pointsLeft) {
 }
 
 void eraseProgressLine(ProgressHook& hook) noexcept {
-    if (hook.drawnWidth == 0)
+    if (!hook.shown)
         return;
     try {
         py::error_scope pending;  // keep an exception on its way out intact
-        writeStandardError("\r" + std::string(hook.drawnWidth, ' ') + "\r");
-        hook.drawnWidth = 0;
+        hook.shown = false;
+        writeStandardError("\r\x1b[K");
     } catch (...) {
         // The stream refused the erasure too; the run's own outcome matters more.
     }

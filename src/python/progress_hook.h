@@ -15,8 +15,8 @@ struct ProgressHook {
     ProgressRequest request;
     size_t points = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::time_point lastDrawn = start;
-    size_t drawnWidth = 0;  // 0: no line on the screen
+    std::chrono::steady_clock::time_point lastDrawn{};
+    bool shown = false;  // a line is on the screen
 };
 
 // Called without the GIL.

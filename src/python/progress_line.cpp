@@ -21,6 +21,6 @@ std::string grouped(size_t value) {
 std::string progressLine(uint32_t layer, size_t pointsLeft, size_t points, double seconds) {
     char elapsed[32];
     std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
-    return "layer " + std::to_string(layer) + ", " + grouped(pointsLeft) + " of " + grouped(points) +
+    return "layer " + grouped(layer) + ", " + grouped(pointsLeft) + " of " + grouped(points) +
            " points left, " + elapsed + " s";
 }

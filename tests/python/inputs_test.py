@@ -111,28 +111,26 @@ class InputForms(unittest.TestCase):
 
 class TheGil(unittest.TestCase):
     def test_other_threads_run_while_it_peels(self):
-        # `between_layers` is True from the end of one progress call to the
-        # start of the next, while only the library runs; another thread can
-        # only see it True if the GIL is free then.
-        state = {"between_layers": False, "done": False, "seen": 0}
-
-        def on_progress(layer, points_left):
-            state["between_layers"] = False
-            state["between_layers"] = True
+        # The progress callable is a dict's __setitem__, a builtin that runs
+        # no bytecode, so a thread that holds the GIL never hands it over
+        # inside it. Another thread can see a count of layers reported
+        # between the first and the last only if the GIL is free while the
+        # library runs.
+        calls, seen, done = {}, set(), threading.Event()
 
         def watch():
-            while not state["done"]:
-                if state["between_layers"]:
-                    state["seen"] += 1
+            while not done.is_set():
+                seen.add(len(calls))
 
         watcher = threading.Thread(target=watch)
         watcher.start()
         try:
-            hullpeel.convex_layers(fixtures.point_set("cube", 20000, 24), progress=on_progress)
+            hullpeel.convex_layers(fixtures.point_set("cube", 20000, 24), progress=calls.__setitem__)
         finally:
-            state["done"] = True
+            done.set()
             watcher.join()
-        self.assertGreater(state["seen"], 0)
+        self.assertGreater(len(calls), 2)
+        self.assertTrue(any(0 < count < len(calls) for count in seen), sorted(seen))
 
     def test_concurrent_calls(self):
         sets = [fixtures.point_set(kind, 5000, seed) for seed, kind in enumerate(("cube", "ball", "gaussian"))]

@@ -18,7 +18,8 @@ import numpy
 import fixtures
 import hullpeel
 
-LINE = re.compile(r"layer (\d+), ([\d,]+) of ([\d,]+) points left, (\d+\.\d) s *")
+LINE = re.compile(r"layer ([\d,]+), ([\d,]+) of ([\d,]+) points left, (\d+\.\d) s")
+CLEAR_TO_END = "\x1b[K"
 RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "progress_run.py")
 
 
@@ -28,15 +29,30 @@ class Stop(Exception):
 
 def screen_line(text):
     """What a terminal shows on its last line after `text` (no line feeds):
-    every carriage return starts over at the first column and overwrites."""
-    shown = []
-    for piece in text.split("\r"):
-        shown[: len(piece)] = piece
-    return "".join(shown)
+    a carriage return moves to the first column, a character overwrites the
+    cell under the cursor, ESC [ K clears from the cursor to the end."""
+    cells, column, i = [], 0, 0
+    while i < len(text):
+        if text.startswith(CLEAR_TO_END, i):
+            del cells[column:]
+            i += len(CLEAR_TO_END)
+            continue
+        if text[i] == "\r":
+            column = 0
+        else:
+            cells[column:column + 1] = [text[i]]
+            column += 1
+        i += 1
+    return "".join(cells)
 
 
 def drawn_lines(text):
-    return [piece for piece in text.split("\r") if piece.strip()]
+    """The lines drawn, each written as CR, the line, ESC [ K; the erasure
+    is CR, ESC [ K."""
+    pieces = text.split("\r")
+    if pieces[0] != "" or not all(piece.endswith(CLEAR_TO_END) for piece in pieces[1:]):
+        raise AssertionError("not a sequence of redrawn lines: %r" % text[:200])
+    return [piece[: -len(CLEAR_TO_END)] for piece in pieces[1:] if piece != CLEAR_TO_END]
 
 
 class Callable(unittest.TestCase):
@@ -150,8 +166,7 @@ class ProgressLineAndInterrupt(unittest.TestCase):
         finally:
             run.close()
         self.assertEqual(status, 0)
-        if not self.check_lines(errors, points):
-            self.skipTest("the run ended before its first progress line was due")
+        self.assertGreater(len(self.check_lines(errors, points)), 0)
 
 
 if __name__ == "__main__":
