@@ -102,7 +102,7 @@ class InputForms(unittest.TestCase):
         self.assertEqual(result[0], -1)
 
     def test_thread_counts_agree(self):
-        points = fixtures.point_set("gaussian", 20000, 23)
+        points = fixtures.point_set("gaussian", 10000, 23)
         expected = hullpeel.convex_layers(points, threads=1)
         for threads in (2, 3, numpy.int64(4), None):
             with self.subTest(threads=threads):

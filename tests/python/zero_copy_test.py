@@ -12,6 +12,13 @@ import hullpeel
 POINTS = 200_000  # 4.8 MB of coordinates: a copy stands out from the noise
 
 
+def many_copies_of_a_cube():
+    """POINTS rows but only eight distinct points: the peeling itself is
+    quick, the input as large as needed."""
+    corners = numpy.array([[x, y, z] for x in (0, 1) for y in (0, 1) for z in (0, 1)], dtype=numpy.float64)
+    return numpy.ascontiguousarray(numpy.tile(corners, (POINTS // 8, 1)))
+
+
 def read_only(points):
     points = points.copy()
     points.setflags(write=False)
@@ -45,7 +52,7 @@ def numpy_peak_during(call):
 
 class ZeroCopy(unittest.TestCase):
     def test_buffer_peeled(self):
-        points = fixtures.point_set("cube", POINTS, 31)
+        points = fixtures.point_set("cube", POINTS, 31)  # only its address is looked at
         for what, form, in_place in FORMS:
             with self.subTest(what):
                 array = form(points)
@@ -53,12 +60,14 @@ class ZeroCopy(unittest.TestCase):
                 self.assertEqual(hullpeel._rows_address(array) == address, in_place)
 
     def test_no_allocation_the_size_of_the_input(self):
-        points = fixtures.point_set("cube", POINTS, 32)
+        points = many_copies_of_a_cube()
         copy_size = points.nbytes
         for what, form, in_place in FORMS:
             with self.subTest(what):
                 array = form(points)
-                peak = numpy_peak_during(lambda: hullpeel.convex_layers(array))
+                layers = []
+                peak = numpy_peak_during(lambda: layers.append(hullpeel.convex_layers(array)))
+                self.assertEqual(layers[0].tolist(), [0] * POINTS)
                 if in_place:
                     self.assertLess(peak, copy_size // 10)
                 else:
