@@ -1,0 +1,60 @@
+#include "direct/failure_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const std::string program = "hullpeel-direct";
+
+constexpr size_t shownBytes = 80;
+
+Failure inputFailure(std::string_view what) {
+    return {program + ": " + std::string(what) + "\n", 1};
+}
+
+}  // namespace
+
+std::string usageLine() {
+    return "usage: " + program +
+           " [--engine exact|qhull] [--labels] [--header] [--threads N] [--progress | --no-progress] "
+           "POINT_FILE";
+}
+
+Failure usageFailure(std::string_view what) {
+    return {program + ": " + std::string(what) + "\n" + usageLine() + "\n", 2};
+}
+
+Failure fileFailure(std::string_view name, int error) {
+    return inputFailure(std::string(name) + ": " + std::strerror(error));
+}
+
+Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line,
+                         LineFault fault, int coordinate, bool offerHeaderHint) {
+    std::string where = std::string(fileName) + ":" + std::to_string(lineNumber) + ": ";
+    std::string got = "got \"" + shownLine(line) + "\"" + (line.size() > shownBytes ? "..." : "");
+    if (fault == LineFault::notFinite) {
+        const char* names[] = {"x", "y", "z"};
+        return inputFailure(where + names[coordinate] + " is not a finite number, " + got);
+    }
+    return inputFailure(where + "expected label,x,y,z with three numbers, " + got +
+                        (offerHeaderHint ? " (use --header to skip a header line)" : ""));
+}
+
+Failure engineFailure(std::string_view what) { return inputFailure(what); }
+
+Failure outOfMemory() { return inputFailure("out of memory"); }
+
+std::string shownLine(std::string_view line) {
+    std::string shown;
+    for (unsigned char c : line.substr(0, shownBytes)) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            shown += static_cast<char>(c);
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            shown += escape;
+        }
+    }
+    return shown;
+}

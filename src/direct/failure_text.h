@@ -1,0 +1,41 @@
+// Every line hullpeel-direct prints when it fails is built here, so the
+// texts the README and the man page list stand in one place. A Failure is
+// thrown up to main, which prints it and exits with its status.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct Failure {
+    std::string text;  // whole lines for standard error, line feeds included
+    int status;        // 1 input or run failure, 2 usage
+};
+
+std::string usageLine();
+
+// A bad command line: the reason, then the usage line; status 2.
+Failure usageFailure(std::string_view what);
+
+// A system call on `name` failed with `error` (an errno value).
+Failure fileFailure(std::string_view name, int error);
+
+enum class LineFault {
+    shape,      // not a label and three numbers
+    notFinite,  // a coordinate that is NaN, infinite or out of range
+};
+
+// `coordinate` is 0, 1 or 2 (x, y, z) for notFinite. The header hint is
+// given for a shape fault on line 1 when no header is skipped.
+Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line,
+                         LineFault fault, int coordinate, bool offerHeaderHint);
+
+// The engine's own failure text (the qhull engine refusing a remainder).
+Failure engineFailure(std::string_view what);
+
+Failure outOfMemory();
+
+// The offending line as shown inside quotes: control, quote, backslash and
+// non-ASCII bytes as \xNN, and at most the first 80 bytes, so the report
+// stays one readable line.
+std::string shownLine(std::string_view line);

@@ -1,0 +1,17 @@
+// Points with equal coordinates are one point of the peeling: the
+// triangulation and the hulls see each value once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "layers/convex_layers.h"
+
+struct DistinctPoints {
+    std::vector<Point3> points;         // each value once, -0.0 as 0.0
+    std::vector<uint32_t> distinctOf;   // for every input point
+};
+
+// Throws NonFinitePoint for the first row holding a NaN or an infinity.
+DistinctPoints distinctPointsOf(std::span<const Point3> points);

@@ -1,0 +1,28 @@
+// Running the built hullpeel-direct end to end, and the point sets its
+// tests share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+#include "support/temp_dir.h"
+
+std::string directBinary();
+
+// hullpeel-direct with `args`, started in `workingDir`.
+RunResult runDirect(const std::vector<std::string>& args, const std::string& workingDir,
+                    RunOptions options = {});
+
+// Sizes of the random sets: the sanitizer build runs far slower.
+size_t largeSetSize();
+
+// `count` seeded points `p<i>,x,y,z` with six decimals, uniform in the cube
+// [-1, 1]^3 ("cube"), in the unit ball ("ball") or Gaussian ("gaussian").
+std::string randomPoints(const std::string& kind, size_t count, unsigned seed);
+
+// The path of `name` on PATH, or "".
+std::string programOnPath(const std::string& name);
+
+// One layer number per line, counted.
+std::vector<int> layerCounts(const std::string& output);

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "layers/convex_layers.h"
+#include "reference_layers.h"
+
+namespace {
+
+// The sanitizer build is many times slower; it runs smaller sets.
+#ifdef HULLPEEL_SANITIZE
+constexpr size_t kMedium = 2000;
+constexpr size_t kLargest = 10000;
+#else
+constexpr size_t kMedium = 20000;
+constexpr size_t kLargest = 100000;
+#endif
+
+std::vector<size_t> layerSizes(const std::vector<uint32_t>& layers) {
+    std::vector<size_t> sizes;
+    for (uint32_t l : layers) {
+        if (l >= sizes.size())
+            sizes.resize(l + 1, 0);
+        ++sizes[l];
+    }
+    return sizes;
+}
+
+LayerOptions withEngine(LayerEngine engine, unsigned threads = 0) {
+    LayerOptions options;
+    options.engine = engine;
+    options.threads = threads;
+    return options;
+}
+
+// The frontier peeling equals the plain one on every kind of seeded set,
+// from a handful of points up, with both engines and with one thread or
+// several; the largest sets against the exact reference only, which is
+// the slow part.
+TEST(ConvexLayers, EqualsThePlainPeeling) {
+    const char* kinds[] = {"cube", "ball", "gaussian", "shell", "elongated", "clustered", "offset", "tiny"};
+    for (size_t count : {size_t{10}, size_t{57}, size_t{1000}, kMedium}) {
+        for (const char* kind : kinds) {
+            std::vector<Point3> points = randomSet(kind, count, static_cast<uint32_t>(count) + 7);
+            std::vector<uint32_t> exact = convexLayers(points, withEngine(LayerEngine::exact));
+            std::string label = std::string(kind) + " " + std::to_string(count);
+            ASSERT_EQ(exact, referenceLayers(points, exactHull())) << label;
+            ASSERT_EQ(exact, referenceLayers(points, qhullHull())) << label << " (qhull reference)";
+            ASSERT_EQ(convexLayers(points, withEngine(LayerEngine::qhull)), exact) << label << " (qhull engine)";
+            ASSERT_EQ(convexLayers(points, withEngine(LayerEngine::exact, 1)), exact) << label << ", 1 thread";
+            ASSERT_EQ(convexLayers(points, withEngine(LayerEngine::qhull, 3)), exact) << label << ", 3 threads";
+        }
+    }
+    for (const char* kind : {"cube", "shell"}) {
+        std::vector<Point3> points = randomSet(kind, kLargest, 3);
+        ASSERT_EQ(convexLayers(points), referenceLayers(points, exactHull())) << kind << " " << kLargest;
+    }
+}
+
+std::vector<Point3> grid(int side) {
+    std::vector<Point3> points;
+    for (int x = 0; x < side; ++x)
+        for (int y = 0; y < side; ++y)
+            for (int z = 0; z < side; ++z)
+                points.push_back({double(x), double(y), double(z)});
+    return points;
+}
+
+// Degenerate sets, exact engine, answers checked by hand.
+TEST(ConvexLayers, DegenerateSets) {
+    // 3 x 3 x 3: the corners, then the edge midpoints (the face centres lie
+    // inside faces of their hull), then the face centres, then the centre.
+    EXPECT_EQ(layerSizes(convexLayers(grid(3))), (std::vector<size_t>{8, 12, 6, 1}));
+
+    std::vector<Point3> big = grid(12);
+    std::vector<uint32_t> layers = convexLayers(big);
+    EXPECT_EQ(layers, referenceLayers(big, exactHull()));
+    EXPECT_EQ(layerSizes(layers).size(), 28u);
+
+    struct Case { const char* name; std::vector<Point3> points; std::vector<uint32_t> layers; } cases[] = {
+        {"no points", {}, {}},
+        {"one point", {{1, 2, 3}}, {0}},
+        {"two points", {{0, 0, 0}, {1, 1, 1}}, {0, 0}},
+        {"three points", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 0, 0}},
+        {"three collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}}, {0, 1, 0}},
+        {"all identical", {{5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5}, {5, 5, 5}}, {0, 0, 0, 0, 0}},
+        {"collinear", {{0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {3, 0, 0}, {2, 0, 0}}, {0, 0, 1, 1, 2}},
+        {"coplanar square, midpoints, centre",
+         {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}, {1, 1, 0}},
+         {0, 0, 0, 0, 1, 1, 1, 1, 2}},
+        // The inner points form a flat triangle with the centre on an edge.
+        {"cube with face and edge midpoints",
+         {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2},
+          {1, 1, 0}, {1, 0, 0}, {1, 1, 2}, {1, 1, 1}},
+         {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 2}},
+        {"copies of hull and inner points, -0 as 0",
+         {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 4}, {-0.0, 0, -0.0}, {1, 1, 1}, {1, 1, 1}},
+         {0, 0, 0, 0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(convexLayers(c.points), c.layers) << c.name;
+        EXPECT_EQ(referenceLayers(c.points, exactHull()), c.layers) << c.name << " (reference)";
+    }
+}
+
+TEST(ConvexLayers, QhullEngineRefusesAFlatRemainder) {
+    // A square pyramid's base plus its centre: after the corners go, the
+    // centre and four points of one plane are left.
+    std::vector<Point3> flatLater = {{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}, {0, 0, 9}, {0, 0, -9},
+                                     {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, 0}};
+    struct Case { const char* name; std::vector<Point3> points; uint32_t layer; } cases[] = {
+        {"coplanar from the start", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 3, 0}}, 0},
+        {"flat after the first layer", flatLater, 1},
+    };
+    for (const Case& c : cases) {
+        try {
+            convexLayers(c.points, withEngine(LayerEngine::qhull));
+            ADD_FAILURE() << c.name << ": no refusal";
+        } catch (const QhullRefusal& refusal) {
+            EXPECT_EQ(refusal.layer, c.layer) << c.name;
+            EXPECT_NE(refusal.code, 0) << c.name;
+            std::string what = refusal.what();
+            EXPECT_EQ(what.rfind("qhull refused layer " + std::to_string(c.layer) + " (exit code ", 0), 0u) << what;
+            EXPECT_NE(what.find("QH6"), std::string::npos) << what;
+        }
+        EXPECT_FALSE(convexLayers(c.points).empty()) << c.name << ": the exact engine peels it";
+    }
+}
+
+TEST(ConvexLayers, NonFiniteCoordinatesAreRefused) {
+    std::vector<Point3> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        points[3].y = bad;
+        try {
+            convexLayers(points);
+            ADD_FAILURE() << "no failure for " << bad;
+        } catch (const NonFinitePoint& e) {
+            EXPECT_EQ(e.row, 3u);
+        }
+    }
+}
+
+struct Stop {};
+
+TEST(ConvexLayers, ProgressCountsDownAndCanStopTheRun) {
+    std::vector<Point3> points = randomSet("ball", 5000, 11);
+    std::vector<std::pair<uint32_t, size_t>> calls;
+    LayerOptions options;
+    options.progress = [&](uint32_t layer, size_t left) { calls.push_back({layer, left}); };
+    std::vector<uint32_t> layers = convexLayers(points, options);
+    uint32_t top = *std::max_element(layers.begin(), layers.end());
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().second, points.size());
+    EXPECT_EQ(calls.back().second, 0u);
+    size_t seenTop = 0;
+    for (size_t i = 1; i + 1 < calls.size(); ++i) {
+        EXPECT_GE(calls[i].first, calls[i - 1].first) << i;
+        EXPECT_LE(calls[i].second, calls[i - 1].second) << i;
+        seenTop = std::max<size_t>(seenTop, calls[i].first);
+    }
+    EXPECT_EQ(seenTop, top);
+
+    for (int stopAt : {1, 2, static_cast<int>(calls.size()) - 1}) {
+        int seen = 0;
+        options.progress = [&](uint32_t, size_t) {
+            if (++seen == stopAt)
+                throw Stop{};
+        };
+        EXPECT_THROW(convexLayers(points, options), Stop) << stopAt;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+"""What convex_layers refuses, one case per row: the exception and its
+exact message."""
+import unittest
+
+import numpy
+
+import fixtures
+import hullpeel
+
+CUBE = [[x, y, z] for x in (0, 4) for y in (0, 4) for z in (0, 4)]
+
+
+def with_value(row, column, value, n=10):
+    points = fixtures.point_set("cube", n, 7)
+    points[row, column] = value
+    return points
+
+
+def two_bad_rows():
+    points = with_value(5, 0, numpy.inf)
+    points[3, 2] = numpy.nan
+    return points
+
+
+# (what, arguments, exception, message)
+REFUSALS = [
+    ("two columns", dict(points=numpy.zeros((5, 2))), ValueError, "points must have shape (n, 3), got (5, 2)"),
+    ("four columns", dict(points=[[1, 2, 3, 4]]), ValueError, "points must have shape (n, 3), got (1, 4)"),
+    ("one point as a flat list", dict(points=[1, 2, 3]), ValueError, "points must have shape (n, 3), got (3,)"),
+    ("a scalar", dict(points=7.0), ValueError, "points must have shape (n, 3), got ()"),
+    ("three dimensions", dict(points=numpy.zeros((2, 3, 1))), ValueError,
+     "points must have shape (n, 3), got (2, 3, 1)"),
+    ("no columns", dict(points=numpy.zeros((0, 0))), ValueError, "points must have shape (n, 3), got (0, 0)"),
+    ("NaN", dict(points=with_value(7, 1, numpy.nan)), ValueError, "row 7: coordinate is not a finite number"),
+    ("infinity in row 0", dict(points=with_value(0, 2, numpy.inf)), ValueError,
+     "row 0: coordinate is not a finite number"),
+    ("minus infinity from a list", dict(points=CUBE + [[1, float("-inf"), 1]]), ValueError,
+     "row 8: coordinate is not a finite number"),
+    ("the first of two bad rows", dict(points=two_bad_rows()), ValueError, "row 3: coordinate is not a finite number"),
+    ("NaN with the qhull engine", dict(points=with_value(9, 0, numpy.nan), engine="qhull"), ValueError,
+     "row 9: coordinate is not a finite number"),
+    ("unknown engine", dict(points=CUBE, engine="fast"), ValueError, 'engine must be "exact" or "qhull", got "fast"'),
+    ("engine in capitals", dict(points=CUBE, engine="EXACT"), ValueError,
+     'engine must be "exact" or "qhull", got "EXACT"'),
+    ("engine None", dict(points=CUBE, engine=None), ValueError, 'engine must be "exact" or "qhull", got None'),
+    ("zero threads", dict(points=CUBE, threads=0), ValueError, "threads must be None or a positive integer, got 0"),
+    ("negative threads", dict(points=CUBE, threads=-2), ValueError,
+     "threads must be None or a positive integer, got -2"),
+    ("threads as a float", dict(points=CUBE, threads=2.0), ValueError,
+     "threads must be None or a positive integer, got 2.0"),
+    ("threads as a text", dict(points=CUBE, threads="4"), ValueError,
+     'threads must be None or a positive integer, got "4"'),
+    ("threads True", dict(points=CUBE, threads=True), ValueError,
+     "threads must be None or a positive integer, got True"),
+    ("threads beyond 32 bits", dict(points=CUBE, threads=2**40), ValueError,
+     "threads must be None or a positive integer, got 1099511627776"),
+    ("progress a number", dict(points=CUBE, progress=1), ValueError,
+     "progress must be True, False or a callable (layer, points_left), got 1"),
+    ("progress a text", dict(points=CUBE, progress="yes"), ValueError,
+     'progress must be True, False or a callable (layer, points_left), got "yes"'),
+]
+
+
+def flat_remainder():
+    """A cube's corners around a square: qhull refuses the square (layer 1)."""
+    square = [[1, 1, 2], [3, 1, 2], [1, 3, 2], [3, 3, 2], [2, 2, 2]]
+    return numpy.array(CUBE + square, dtype=numpy.float64)
+
+
+def flat_from_the_start():
+    points = fixtures.point_set("cube", 20, 8)
+    points[:, 2] = 0.5
+    return points
+
+
+def one_x_coordinate():
+    points = fixtures.point_set("cube", 20, 9)
+    points[:, 0] = 1.0
+    return points
+
+
+# (what, points, layer qhull refuses): the exact engine peels every one.
+QHULL_REFUSALS = [
+    ("a flat remainder", flat_remainder(), 1),
+    ("a flat set", flat_from_the_start(), 0),
+    ("one x coordinate", one_x_coordinate(), 0),
+]
+
+
+class Refusals(unittest.TestCase):
+    def test_each_row(self):
+        for what, arguments, error, message in REFUSALS:
+            with self.subTest(what):
+                with self.assertRaises(error) as caught:
+                    hullpeel.convex_layers(**arguments)
+                self.assertEqual(str(caught.exception), message)
+
+    def test_qhull_refusals(self):
+        for what, points, layer in QHULL_REFUSALS:
+            with self.subTest(what):
+                with self.assertRaises(hullpeel.QhullError) as caught:
+                    hullpeel.convex_layers(points, engine="qhull")
+                error = caught.exception
+                self.assertIsInstance(error, RuntimeError)
+                self.assertEqual(error.layer, layer)
+                self.assertGreater(error.code, 0)
+                self.assertIn(str(layer), str(error))
+                self.assertIn(str(error.code), str(error))
+                layers = hullpeel.convex_layers(points, engine="exact")
+                self.assertEqual(layers.shape, (len(points),))
+                self.assertGreaterEqual(layers.max(), layer)
+
+    def test_qhull_refusal_reads_as_the_command_says_it(self):
+        fixtures.direct_command()
+        for what, points, layer in QHULL_REFUSALS:
+            with self.subTest(what):
+                with self.assertRaises(hullpeel.QhullError) as caught:
+                    hullpeel.convex_layers(points, engine="qhull")
+                layers, failure = fixtures.direct_layers_of(points, "qhull")
+                self.assertIsNone(layers)
+                self.assertEqual(failure, "hullpeel-direct: " + str(caught.exception))
+
+
+if __name__ == "__main__":
+    unittest.main()

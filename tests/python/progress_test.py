@@ -1,0 +1,173 @@
+"""progress: a callable sees every layer's (layer, points_left) and its
+exception ends the run; progress=True draws the progress line on standard
+error and erases it; Ctrl-C raises KeyboardInterrupt and the interpreter
+goes on."""
+import os
+import queue
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+import numpy
+
+import fixtures
+import hullpeel
+
+LINE = re.compile(r"layer ([\d,]+), ([\d,]+) of ([\d,]+) points left, (\d+\.\d) s")
+CLEAR_TO_END = "\x1b[K"
+RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "progress_run.py")
+
+
+class Stop(Exception):
+    pass
+
+
+def screen_line(text):
+    """What a terminal shows on its last line after `text` (no line feeds):
+    a carriage return moves to the first column, a character overwrites the
+    cell under the cursor, ESC [ K clears from the cursor to the end."""
+    cells, column, i = [], 0, 0
+    while i < len(text):
+        if text.startswith(CLEAR_TO_END, i):
+            del cells[column:]
+            i += len(CLEAR_TO_END)
+            continue
+        if text[i] == "\r":
+            column = 0
+        else:
+            cells[column:column + 1] = [text[i]]
+            column += 1
+        i += 1
+    return "".join(cells)
+
+
+def drawn_lines(text):
+    """The lines drawn, each written as CR, the line, ESC [ K; the erasure
+    is CR, ESC [ K."""
+    pieces = text.split("\r")
+    if pieces[0] != "" or not all(piece.endswith(CLEAR_TO_END) for piece in pieces[1:]):
+        raise AssertionError("not a sequence of redrawn lines: %r" % text[:200])
+    return [piece[: -len(CLEAR_TO_END)] for piece in pieces[1:] if piece != CLEAR_TO_END]
+
+
+class Callable(unittest.TestCase):
+    def test_calls_follow_the_peeling(self):
+        for kind, n in (("cube", 2000), ("gaussian", 20000)):
+            with self.subTest(kind=kind, n=n):
+                calls = []
+                layers = hullpeel.convex_layers(fixtures.point_set(kind, n, 42),
+                                                progress=lambda *args: calls.append(args))
+                self.assertGreater(len(calls), 0)
+                for layer, left in calls:
+                    self.assertIsInstance(layer, int)
+                    self.assertIsInstance(left, int)
+                    # Points left while layer k is peeled: at most those of
+                    # layers k and later, at least those after k.
+                    self.assertLessEqual(left, numpy.count_nonzero(layers >= layer))
+                    self.assertGreaterEqual(left, numpy.count_nonzero(layers > layer))
+                self.assertEqual([c[0] for c in calls], sorted(c[0] for c in calls))
+                self.assertEqual(calls[0][0], 0)
+
+    def test_its_exception_ends_the_run(self):
+        for at_layer in (0, 3):
+            with self.subTest(at_layer=at_layer):
+                raised = Stop("at layer %d" % at_layer)
+
+                def stop(layer, points_left):
+                    if layer >= at_layer:
+                        raise raised
+
+                with self.assertRaises(Stop) as caught:
+                    hullpeel.convex_layers(fixtures.point_set("cube", 5000, 43), progress=stop)
+                self.assertIs(caught.exception, raised)
+
+
+class ProgressRun:
+    """progress_run.py in a child process, its standard output read line by
+    line as it comes, its standard error kept whole."""
+
+    def __init__(self, points):
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([sys.executable, RUN_SCRIPT, str(points)], stdout=subprocess.PIPE,
+                                        stderr=self.errors, text=True)
+        self.lines = queue.Queue()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def next_line(self, timeout):
+        return self.lines.get(timeout=timeout)
+
+    def finish(self):
+        status = self.process.wait(timeout=120)
+        self.errors.seek(0)
+        return status, self.errors.read().decode()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.reader.join(timeout=10)
+        self.process.stdout.close()
+        self.errors.close()
+
+
+class ProgressLineAndInterrupt(unittest.TestCase):
+    def check_lines(self, errors, points):
+        self.assertNotIn("\n", errors)
+        lines = drawn_lines(errors)
+        for line in lines:
+            match = LINE.fullmatch(line)
+            self.assertIsNotNone(match, repr(line))
+            self.assertEqual(int(match.group(3).replace(",", "")), points)
+            self.assertLessEqual(int(match.group(2).replace(",", "")), points)
+        self.assertEqual(screen_line(errors).strip(), "", "the progress line was not erased")
+        if lines:
+            last_seconds = float(LINE.fullmatch(lines[-1]).group(4))
+            self.assertLessEqual(len(lines), 10 * last_seconds + 1, "more than ten lines a second")
+        return lines
+
+    def test_ctrl_c_during_a_long_run(self):
+        points = 1_000_000
+        run = ProgressRun(points)
+        try:
+            self.assertEqual(run.next_line(timeout=60), "peeling")
+            time.sleep(1.0)
+            run.process.send_signal(signal.SIGINT)
+            sent = time.monotonic()
+            outcome = run.next_line(timeout=30)
+            delay = time.monotonic() - sent
+            self.assertEqual(outcome, "interrupted")
+            self.assertLess(delay, 1.0, "KeyboardInterrupt came %.2f s after SIGINT" % delay)
+            self.assertEqual(run.next_line(timeout=30), "goes on [0, 0, 0, 0, 1]")
+            status, errors = run.finish()
+        finally:
+            run.close()
+        self.assertEqual(status, 0)
+        self.assertGreater(len(self.check_lines(errors, points)), 0, "no progress line in the first second")
+
+    def test_a_run_that_finishes(self):
+        points = 300_000
+        run = ProgressRun(points)
+        try:
+            self.assertEqual(run.next_line(timeout=60), "peeling")
+            self.assertEqual(run.next_line(timeout=120), "finished")
+            self.assertEqual(run.next_line(timeout=30), "goes on [0, 0, 0, 0, 1]")
+            status, errors = run.finish()
+        finally:
+            run.close()
+        self.assertEqual(status, 0)
+        self.assertGreater(len(self.check_lines(errors, points)), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
