@@ -19,7 +19,11 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_3<uint32_t, Kernel>;
 using CellBase = CGAL::Delaunay_triangulation_cell_base_3<Kernel>;
 using Tds = CGAL::Triangulation_data_structure_3<VertexBase, CellBase, CGAL::Parallel_tag>;
-using Delaunay = CGAL::Delaunay_triangulation_3<Kernel, Tds>;
+// Threads that meet a locked region give way and retry instead of waiting
+// for it: with waiting (CGAL's default) a busy machine, whose scheduler
+// preempts lock holders, made the build 6 to 40 times slower.
+using Locks = CGAL::Spatial_lock_grid_3<CGAL::Tag_non_blocking>;
+using Delaunay = CGAL::Delaunay_triangulation_3<Kernel, Tds, CGAL::Default, Locks>;
 using CgalPoint = Kernel::Point_3;
 
 // Points are inserted in batches small enough that the caller hears from
@@ -95,7 +99,7 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
         CGAL::Bbox_3 box;
         for (const Point3& p : points)
             box += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
-        Delaunay::Lock_data_structure locks(box, kLockCells);
+        Locks locks(box, kLockCells);
         bool parallel = points.size() >= kParallelFrom && tbb::this_task_arena::max_concurrency() > 1;
         auto dt = std::make_unique<Delaunay>(Kernel(), parallel ? &locks : nullptr);
         std::vector<std::pair<CgalPoint, uint32_t>> batch;

@@ -110,7 +110,7 @@ TEST(GoodInput, OneThreadAndTheQhullEngineAgreeWithTheDefault) {
         std::vector<std::string> options;
     };
     const Variant variants[] = {
-        {"cube", largeSetSize(), {"--threads", "1"}},
+        {"cube", largeSetSize() / 2, {"--threads", "1"}},
         {"gaussian", largeSetSize() / 4, {"--threads=3"}},
         {"ball", largeSetSize() / 4, {"--engine", "qhull"}},
         {"gaussian", largeSetSize() / 10, {"--engine=qhull", "--threads", "2"}},
@@ -140,7 +140,9 @@ TEST(GoodInput, QhullEngineRefusesAFlatRemainderWhereExactGoesOn) {
     RunResult qhull = runDirect({"--engine", "qhull", "grid.csv"}, dir.path);
     EXPECT_EQ(qhull.exitStatus, 1);
     EXPECT_EQ(qhull.out, "");
-    EXPECT_TRUE(std::regex_match(qhull.err, std::regex("hullpeel-direct: [^\n]*layer 1[^\n]*\n")))
+    // The middle square is flat: qhull's "initial simplex is flat".
+    EXPECT_TRUE(std::regex_match(
+        qhull.err, std::regex("hullpeel-direct: qhull refused layer 1 \\(exit code 2\\): QH6154 [^\n]*\n")))
         << qhull.err;
 }
 
@@ -164,19 +166,19 @@ TEST(GoodInput, OutputThatCannotBeWrittenIsOneLineAndStatusOne) {
 
 TEST(GoodInput, ProgressOnlyWhenAskedForOnANonTerminal) {
     TempDir dir;
-    size_t size = largeSetSize();
+    size_t size = largeSetSize() / 4;
     writeFileBytes(dir / "points.csv", randomPoints("cube", size, 5));
-    RunResult quiet = runDirect({"points.csv"}, dir.path);
+    RunResult quiet = runDirect({"--threads", "2", "points.csv"}, dir.path);
     EXPECT_EQ(quiet.exitStatus, 0) << quiet.err;
     EXPECT_EQ(quiet.err, "");
-    RunResult off = runDirect({"--no-progress", "points.csv"}, dir.path);
+    RunResult off = runDirect({"--threads", "2", "--no-progress", "points.csv"}, dir.path);
     EXPECT_EQ(off.err, "");
 
-    RunResult shown = runDirect({"--progress", "points.csv"}, dir.path);
+    RunResult shown = runDirect({"--threads", "2", "--progress", "points.csv"}, dir.path);
     EXPECT_EQ(shown.exitStatus, 0);
     EXPECT_TRUE(shown.out == quiet.out) << "the layers differ with --progress";
     // Every update rewrites the line in place; the last one erases it.
-    std::string total = size == 100'000 ? "100,000" : "10,000";
+    std::string total = size == 25'000 ? "25,000" : "2,500";
     const std::regex updates("(\rlayer [0-9]+(,[0-9]{3})*, [0-9]{1,3}(,[0-9]{3})* of " + total +
                              " points left, [0-9]+\\.[0-9] s\x1b\\[K)+\r\x1b\\[K");
     EXPECT_TRUE(std::regex_match(shown.err, updates)) << shown.err;

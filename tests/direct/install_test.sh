@@ -27,7 +27,7 @@ if command -v groff >/dev/null 2>&1; then
 	text=$(groff -man -Tutf8 -P-c -P-b -P-u "$page" 2>&1 | tr -s ' \n' '  ')
 	for phrase in "NAME" "SYNOPSIS" "OPTIONS" "EXIT STATUS" "DIAGNOSTICS" \
 		"expected label,x,y,z with three numbers" "is not a finite number" \
-		"(use --header to skip a header line)" "--engine qhull" "--no-progress" "<stdout>"; do
+		"(use --header to skip a header line)" "--engine qhull" "--no-progress" "<stdout>" "qhull refused layer"; do
 		printf '%s\n' "$text" | grep -qF -- "$phrase" || { echo "FAIL: the page does not say: $phrase"; status=1; }
 	done
 else
