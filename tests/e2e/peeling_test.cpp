@@ -2,6 +2,7 @@
 // the hull output of each pass, and with the real qhull.
 #include <gtest/gtest.h>
 
+#include "support/reference_text.h"
 #include "support/workspace.h"
 
 namespace {
@@ -103,20 +104,10 @@ TEST(Peeling, CutOffHullOutputFails) {
     EXPECT_EQ(r.out, "");
     // What the cut file announces and holds: its second line, and the lines
     // after the 202 of the header and the coordinates.
-    std::vector<std::string> lines;
-    std::string off = readFileBytes(ws.dir / "tmp0.off"), line;
-    for (char c : off) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
+    std::string off = readFileBytes(ws.dir / "tmp0.off");
+    std::vector<std::string_view> lines = referenceLines(off);
     ASSERT_GT(lines.size(), 202u);
-    std::string announced = lines[1].substr(lines[1].find(' ') + 1);
+    std::string announced(lines[1].substr(lines[1].find(' ') + 1));
     announced = announced.substr(0, announced.find(' '));
     EXPECT_EQ(r.err, "hullpeel: tmp0.off: hull output announces " + announced + " facets but holds " +
                          std::to_string(lines.size() - 202) + "\n");

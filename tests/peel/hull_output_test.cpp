@@ -5,17 +5,11 @@
 #include "base/io_error.h"
 #include "peel/hull_output.h"
 #include "peel/layer_assignment.h"
+#include "support/reference_text.h"
 
 namespace {
 
 using Views = std::vector<std::string_view>;
-
-Views linesOf(const TextLines& lines) {
-    Views out;
-    for (size_t i = 0; i < lines.size(); ++i)
-        out.push_back(lines[i]);
-    return out;
-}
 
 const char* kTetrahedron = "3\n4\n0 0 0\n1 0 0\n0 1 0\n0 0 1\n";
 const char* kTetrahedronOff =
@@ -23,7 +17,7 @@ const char* kTetrahedronOff =
 
 TEST(ReadHullPass, Tetrahedron) {
     HullPass pass = readHullPass(kTetrahedron, kTetrahedronOff);
-    EXPECT_EQ(linesOf(pass.passLines), (Views{"0 0 0", "1 0 0", "0 1 0", "0 0 1"}));
+    EXPECT_EQ(viewsOf(pass.passLines), (Views{"0 0 0", "1 0 0", "0 1 0", "0 0 1"}));
     EXPECT_EQ(pass.vertexPositions, (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(pass.vertexTexts, (Views{"0 0 0", "1 0 0", "0 1 0", "0 0 1"}));
     EXPECT_TRUE(pass.remainingLines.empty());

@@ -22,6 +22,15 @@ inline std::vector<std::string_view> referenceLines(std::string_view text) {
     return lines;
 }
 
+// Any list of lines with size() and operator[] (TextLines) as views.
+template <class Lines>
+std::vector<std::string_view> viewsOf(const Lines& lines) {
+    std::vector<std::string_view> out;
+    for (size_t i = 0; i < lines.size(); ++i)
+        out.push_back(lines[i]);
+    return out;
+}
+
 inline bool referenceWhiteSpace(unsigned char c) {
     return c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || c == 32 || c == 160;
 }

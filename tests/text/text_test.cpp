@@ -12,13 +12,6 @@ namespace {
 
 using Views = std::vector<std::string_view>;
 
-Views linesOf(const TextLines& lines) {
-    Views out;
-    for (size_t i = 0; i < lines.size(); ++i)
-        out.push_back(lines[i]);
-    return out;
-}
-
 TEST(TextLines, CutAtLineFeedsOnly) {
     struct Case { std::string_view text; Views lines; } cases[] = {
         {"", {}},
@@ -32,14 +25,14 @@ TEST(TextLines, CutAtLineFeedsOnly) {
         {std::string_view("\0\n\xff", 3), {std::string_view("\0", 1), "\xff"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(linesOf(indexLines(c.text)), c.lines) << testing::PrintToString(c.text);
+        EXPECT_EQ(viewsOf(indexLines(c.text)), c.lines) << testing::PrintToString(c.text);
         EXPECT_EQ(referenceLines(c.text), c.lines) << testing::PrintToString(c.text);
         EXPECT_EQ(countLines(c.text), c.lines.size()) << testing::PrintToString(c.text);
     }
 }
 
 TEST(TextLines, CanSkipAPrefix) {
-    EXPECT_EQ(linesOf(indexLines("3\n2\n1 2 3\n4 5 6", 2)), (Views{"1 2 3", "4 5 6"}));
+    EXPECT_EQ(viewsOf(indexLines("3\n2\n1 2 3\n4 5 6", 2)), (Views{"1 2 3", "4 5 6"}));
     EXPECT_TRUE(indexLines("3\n", 2).empty());
     EXPECT_TRUE(indexLines("3", 2).empty());
     EXPECT_TRUE(indexLines("", 2).empty());
