@@ -3,21 +3,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include "layers/progress_text.h"
 
 namespace {
-
-// "1234567" -> "1,234,567"
-std::string withThousands(size_t value) {
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 // The line is decoration: a failed write to standard error cannot be
 // reported anywhere, and must not end the run.
@@ -37,13 +25,6 @@ double monotonicSeconds() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string progressText(uint32_t layer, size_t pointsLeft, size_t total, double seconds) {
-    char time[32];
-    std::snprintf(time, sizeof time, "%.1f s", seconds);
-    return "layer " + withThousands(layer) + ", " + withThousands(pointsLeft) + " of " +
-           withThousands(total) + " points left, " + time;
 }
 
 void showProgress(ProgressLine& line, uint32_t layer, size_t pointsLeft) {

@@ -18,8 +18,6 @@ struct ProgressLine {
 
 double monotonicSeconds();
 
-std::string progressText(uint32_t layer, size_t pointsLeft, size_t total, double seconds);
-
 // Redraws the line unless it was drawn less than a tenth of a second ago.
 void showProgress(ProgressLine& line, uint32_t layer, size_t pointsLeft);
 

@@ -28,7 +28,7 @@ using CgalPoint = Kernel::Point_3;
 
 // Points are inserted in batches small enough that the caller hears from
 // us several times a second even at ten million points.
-constexpr size_t kBatch = size_t{1} << 18;
+constexpr size_t kBatch = size_t{1} << 16;
 // Below this many points one thread triangulates faster than many that
 // wait for each other's locks (and much faster on a busy machine).
 constexpr size_t kParallelFrom = 50000;
@@ -41,7 +41,8 @@ using Cell = std::array<uint32_t, 4>;
 
 // Every (vertex, neighbour) entry of `cells` and `edges` gathered by
 // vertex, then each row sorted and made unique, in parallel.
-Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::vector<Edge>& edges) {
+Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::vector<Edge>& edges,
+                 const std::function<void()>& tick) {
     Adjacency adjacency;
     std::vector<uint64_t> offsets(pointCount + 1, 0);
     for (const Cell& c : cells)
@@ -53,6 +54,7 @@ Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::v
     }
     for (size_t i = 0; i < pointCount; ++i)
         offsets[i + 1] += offsets[i];
+    tick();
     std::vector<uint32_t> raw(offsets[pointCount]);
     std::vector<uint64_t> fill(offsets.begin(), offsets.end() - 1);
     for (const Cell& c : cells)
@@ -64,6 +66,7 @@ Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::v
         raw[fill[e[0]]++] = e[1];
         raw[fill[e[1]]++] = e[0];
     }
+    tick();
     // Rows made unique in place, then packed.
     std::vector<uint64_t> unique(pointCount);
     tbb::parallel_for(tbb::blocked_range<size_t>(0, pointCount), [&](const tbb::blocked_range<size_t>& r) {
@@ -74,6 +77,7 @@ Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::v
             unique[i] = static_cast<uint64_t>(std::unique(begin, end) - begin);
         }
     });
+    tick();
     uint64_t total = std::accumulate(unique.begin(), unique.end(), uint64_t{0});
     if (total > UINT32_MAX)
         throw std::length_error("convexLayers: more than 2^32 Delaunay neighbours");
@@ -114,9 +118,12 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
         batch = {};
         if (dt->dimension() == 3) {
             cells.reserve(dt->number_of_finite_cells());
-            for (auto c = dt->finite_cells_begin(); c != dt->finite_cells_end(); ++c)
+            for (auto c = dt->finite_cells_begin(); c != dt->finite_cells_end(); ++c) {
                 cells.push_back({c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(),
                                  c->vertex(3)->info()});
+                if (cells.size() % (size_t{1} << 22) == 0)
+                    tick();
+            }
         } else {
             // A flat or collinear set: its triangulation has no cells.
             for (auto e = dt->finite_edges_begin(); e != dt->finite_edges_end(); ++e)
@@ -125,5 +132,5 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
         dt.reset();
         tick();
     }
-    return rowsOf(points.size(), cells, edges);
+    return rowsOf(points.size(), cells, edges, tick);
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "python/progress_line.h"
+#include "layers/progress_text.h"
 
 namespace py = pybind11;
 
@@ -29,7 +29,7 @@ void drawLine(ProgressHook& hook, uint32_t layer, size_t pointsLeft) {
         return;
     hook.lastDrawn = now;
     double seconds = std::chrono::duration<double>(now - hook.start).count();
-    writeStandardError("\r" + progressLine(layer, pointsLeft, hook.points, seconds) + "\x1b[K");
+    writeStandardError("\r" + progressText(layer, pointsLeft, hook.points, seconds) + "\x1b[K");
     hook.shown = true;
 }
 

@@ -79,11 +79,12 @@ def one_x_coordinate():
     return points
 
 
-# (what, points, layer qhull refuses): the exact engine peels every one.
+# (what, points, layer qhull refuses, qhull's code: 2 for a flat initial
+# simplex, 1 for input of fewer dimensions): the exact engine peels them.
 QHULL_REFUSALS = [
-    ("a flat remainder", flat_remainder(), 1),
-    ("a flat set", flat_from_the_start(), 0),
-    ("one x coordinate", one_x_coordinate(), 0),
+    ("a flat remainder", flat_remainder(), 1, 2),
+    ("a flat set", flat_from_the_start(), 0, 2),
+    ("one x coordinate", one_x_coordinate(), 0, 1),
 ]
 
 
@@ -96,23 +97,22 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
     def test_qhull_refusals(self):
-        for what, points, layer in QHULL_REFUSALS:
+        for what, points, layer, code in QHULL_REFUSALS:
             with self.subTest(what):
                 with self.assertRaises(hullpeel.QhullError) as caught:
                     hullpeel.convex_layers(points, engine="qhull")
                 error = caught.exception
                 self.assertIsInstance(error, RuntimeError)
-                self.assertEqual(error.layer, layer)
-                self.assertGreater(error.code, 0)
-                self.assertIn(str(layer), str(error))
-                self.assertIn(str(error.code), str(error))
+                self.assertEqual((error.layer, error.code), (layer, code))
+                self.assertIn("layer %d" % layer, str(error))
+                self.assertIn("code %d" % code, str(error))
                 layers = hullpeel.convex_layers(points, engine="exact")
                 self.assertEqual(layers.shape, (len(points),))
                 self.assertGreaterEqual(layers.max(), layer)
 
     def test_qhull_refusal_reads_as_the_command_says_it(self):
         fixtures.direct_command()
-        for what, points, layer in QHULL_REFUSALS:
+        for what, points, _, _ in QHULL_REFUSALS:
             with self.subTest(what):
                 with self.assertRaises(hullpeel.QhullError) as caught:
                     hullpeel.convex_layers(points, engine="qhull")

@@ -3,7 +3,7 @@ peels N seeded points, printing "peeling" just before the call, then
 "interrupted" if KeyboardInterrupt ended it or "finished", and then, to show
 that the interpreter goes on, the layers of a small set.
 
-Usage: progress_run.py N"""
+Usage: progress_run.py N THREADS"""
 import sys
 
 import numpy
@@ -13,7 +13,7 @@ import hullpeel
 points = numpy.random.default_rng(41).random((int(sys.argv[1]), 3))
 print("peeling", flush=True)
 try:
-    hullpeel.convex_layers(points, progress=True)
+    hullpeel.convex_layers(points, threads=int(sys.argv[2]), progress=True)
     print("finished", flush=True)
 except KeyboardInterrupt:
     print("interrupted", flush=True)

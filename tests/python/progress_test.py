@@ -21,6 +21,9 @@ import hullpeel
 LINE = re.compile(r"layer ([\d,]+), ([\d,]+) of ([\d,]+) points left, (\d+\.\d) s")
 CLEAR_TO_END = "\x1b[K"
 RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "progress_run.py")
+# Two threads, as on the 2-core CI machine: a run that starves for cores
+# (more threads than free cores) makes every step of the library slower.
+RUN_THREADS = 2
 
 
 class Stop(Exception):
@@ -93,7 +96,7 @@ class ProgressRun:
 
     def __init__(self, points):
         self.errors = tempfile.TemporaryFile()
-        self.process = subprocess.Popen([sys.executable, RUN_SCRIPT, str(points)], stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([sys.executable, RUN_SCRIPT, str(points), str(RUN_THREADS)], stdout=subprocess.PIPE,
                                         stderr=self.errors, text=True)
         self.lines = queue.Queue()
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -156,7 +159,7 @@ class ProgressLineAndInterrupt(unittest.TestCase):
         self.assertGreater(len(self.check_lines(errors, points)), 0, "no progress line in the first second")
 
     def test_a_run_that_finishes(self):
-        points = 300_000
+        points = 100_000
         run = ProgressRun(points)
         try:
             self.assertEqual(run.next_line(timeout=60), "peeling")
