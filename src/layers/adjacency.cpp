@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
 #include <numeric>
 #include <stdexcept>
 #include <memory>
@@ -30,8 +33,22 @@ using CgalPoint = Kernel::Point_3;
 // us several times a second even at ten million points.
 constexpr size_t kBatch = size_t{1} << 16;
 // Below this many points one thread triangulates faster than many that
-// wait for each other's locks (and much faster on a busy machine).
+// wait for each other's locks.
 constexpr size_t kParallelFrom = 50000;
+
+// CGAL's concurrent insertion spins on its lock grid: with more threads
+// than free cores, a preempted lock holder stalls the others, for seconds
+// and once for more than half a minute. So the insertion takes no more
+// threads than the load average leaves cores free (one means sequential).
+int insertionThreads() {
+    int threads = tbb::this_task_arena::max_concurrency();
+    double load = 0;
+    if (::getloadavg(&load, 1) == 1) {
+        int idle = static_cast<int>(std::thread::hardware_concurrency()) - static_cast<int>(std::lround(load));
+        threads = std::min(threads, std::max(1, idle));
+    }
+    return threads;
+}
 // The lock grid of the parallel insertion: cells per axis of the bounding
 // box, as CGAL's own examples use.
 constexpr int kLockCells = 50;
@@ -104,15 +121,16 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
         for (const Point3& p : points)
             box += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
         Locks locks(box, kLockCells);
-        bool parallel = points.size() >= kParallelFrom && tbb::this_task_arena::max_concurrency() > 1;
-        auto dt = std::make_unique<Delaunay>(Kernel(), parallel ? &locks : nullptr);
+        int threads = points.size() >= kParallelFrom ? insertionThreads() : 1;
+        tbb::task_arena insertion(threads);
+        auto dt = std::make_unique<Delaunay>(Kernel(), threads > 1 ? &locks : nullptr);
         std::vector<std::pair<CgalPoint, uint32_t>> batch;
         for (size_t from = 0; from < points.size(); from += kBatch) {
             size_t to = std::min(points.size(), from + kBatch);
             batch.clear();
             for (size_t i = from; i < to; ++i)
                 batch.emplace_back(CgalPoint(points[i].x, points[i].y, points[i].z), static_cast<uint32_t>(i));
-            dt->insert(batch.begin(), batch.end());
+            insertion.execute([&] { dt->insert(batch.begin(), batch.end()); });
             tick();
         }
         batch = {};
