@@ -5,13 +5,9 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
 #include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
-#include <thread>
 #include <numeric>
 #include <stdexcept>
 #include <memory>
@@ -21,37 +17,20 @@ namespace {
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_3<uint32_t, Kernel>;
 using CellBase = CGAL::Delaunay_triangulation_cell_base_3<Kernel>;
-using Tds = CGAL::Triangulation_data_structure_3<VertexBase, CellBase, CGAL::Parallel_tag>;
-// Threads that meet a locked region give way and retry instead of waiting
-// for it: with waiting (CGAL's default) a busy machine, whose scheduler
-// preempts lock holders, made the build 6 to 40 times slower.
-using Locks = CGAL::Spatial_lock_grid_3<CGAL::Tag_non_blocking>;
-using Delaunay = CGAL::Delaunay_triangulation_3<Kernel, Tds, CGAL::Default, Locks>;
+// One thread builds the triangulation. CGAL's concurrent insertion (a lock
+// grid over the bounding box) was measured 3.5 times faster on a quiet
+// machine for 10^6 uniform points, but it stalled: with waiting locks for
+// minutes on a busy machine, and with retrying locks for over two minutes
+// on 10^6 Gaussian points (6.5 s with one thread), where most points share
+// a few cells of the grid.
+using Tds = CGAL::Triangulation_data_structure_3<VertexBase, CellBase, CGAL::Sequential_tag>;
+using Delaunay = CGAL::Delaunay_triangulation_3<Kernel, Tds>;
 using CgalPoint = Kernel::Point_3;
 
 // Points are inserted in batches small enough that the caller hears from
-// us several times a second even at ten million points.
+// us about twice a second.
 constexpr size_t kBatch = size_t{1} << 16;
-// Below this many points one thread triangulates faster than many that
-// wait for each other's locks.
-constexpr size_t kParallelFrom = 50000;
 
-// CGAL's concurrent insertion spins on its lock grid: with more threads
-// than free cores, a preempted lock holder stalls the others, for seconds
-// and once for more than half a minute. So the insertion takes no more
-// threads than the load average leaves cores free (one means sequential).
-int insertionThreads() {
-    int threads = tbb::this_task_arena::max_concurrency();
-    double load = 0;
-    if (::getloadavg(&load, 1) == 1) {
-        int idle = static_cast<int>(std::thread::hardware_concurrency()) - static_cast<int>(std::lround(load));
-        threads = std::min(threads, std::max(1, idle));
-    }
-    return threads;
-}
-// The lock grid of the parallel insertion: cells per axis of the bounding
-// box, as CGAL's own examples use.
-constexpr int kLockCells = 50;
 
 using Edge = std::array<uint32_t, 2>;
 using Cell = std::array<uint32_t, 4>;
@@ -117,20 +96,14 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
     std::vector<Cell> cells;
     std::vector<Edge> edges;
     if (points.size() >= 2) {
-        CGAL::Bbox_3 box;
-        for (const Point3& p : points)
-            box += CGAL::Bbox_3(p.x, p.y, p.z, p.x, p.y, p.z);
-        Locks locks(box, kLockCells);
-        int threads = points.size() >= kParallelFrom ? insertionThreads() : 1;
-        tbb::task_arena insertion(threads);
-        auto dt = std::make_unique<Delaunay>(Kernel(), threads > 1 ? &locks : nullptr);
+        auto dt = std::make_unique<Delaunay>();
         std::vector<std::pair<CgalPoint, uint32_t>> batch;
         for (size_t from = 0; from < points.size(); from += kBatch) {
             size_t to = std::min(points.size(), from + kBatch);
             batch.clear();
             for (size_t i = from; i < to; ++i)
                 batch.emplace_back(CgalPoint(points[i].x, points[i].y, points[i].z), static_cast<uint32_t>(i));
-            insertion.execute([&] { dt->insert(batch.begin(), batch.end()); });
+            dt->insert(batch.begin(), batch.end());
             tick();
         }
         batch = {};

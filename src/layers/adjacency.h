@@ -18,8 +18,7 @@ struct Adjacency {
     }
 };
 
-// `points` are distinct. The triangulation is built in parallel and freed
-// before this returns; `tick` is called between batches of insertions.
+// `points` are distinct. The triangulation is freed before this returns; `tick` is called between batches of insertions.
 // Flat and collinear sets give the adjacency of their 2-d or 1-d
 // triangulation.
 Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<void()>& tick);

@@ -8,28 +8,26 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
-// The CGAL point of a distinct point's index, made on demand.
-struct IndexPointMap {
-    using key_type = uint32_t;
-    using value_type = Kernel::Point_3;
-    using reference = value_type;
-    using category = boost::readable_property_map_tag;
-    const Point3* points;
-
-    friend value_type get(const IndexPointMap& map, uint32_t i) {
-        const Point3& p = map.points[i];
-        return {p.x, p.y, p.z};
-    }
-};
-
 }  // namespace
 
 std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {
     std::vector<uint32_t> out;
     if (subset.empty())
         return out;
-    out.reserve(subset.size() < 1024 ? subset.size() : 1024);
-    CGAL::extreme_points_3(subset, std::back_inserter(out),
-                           CGAL::make_extreme_points_traits_adapter(IndexPointMap{points.data()}, Kernel()));
+    // The hull reads each point many times: one contiguous copy of the
+    // subset's points is cheaper than gathering them through the indices.
+    std::vector<Kernel::Point_3> local;
+    local.reserve(subset.size());
+    for (uint32_t i : subset)
+        local.emplace_back(points[i].x, points[i].y, points[i].z);
+    std::vector<uint32_t> order(subset.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = static_cast<uint32_t>(k);
+    std::vector<uint32_t> found;
+    CGAL::extreme_points_3(order, std::back_inserter(found),
+                           CGAL::make_extreme_points_traits_adapter(CGAL::make_property_map(local), Kernel()));
+    out.reserve(found.size());
+    for (uint32_t k : found)
+        out.push_back(subset[k]);
     return out;
 }
