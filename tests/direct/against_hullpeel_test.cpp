@@ -29,7 +29,7 @@ void expectSameLayers(const std::string& pointBytes, const std::string& what) {
                                         << testing::PrintToString(layerCounts(theirs.out));
 }
 
-bool qhullMissing() { return programOnPath("qhull").empty(); }
+bool qhullMissing() { return findOnPath("qhull").empty(); }
 
 TEST(AgainstHullpeel, Examples) {
     if (qhullMissing())

@@ -90,7 +90,7 @@ TEST(BadInput, UnreadableFile) {
     writeFileBytes(dir / "points.csv", "a,0,0,0\n", 0000);
     std::vector<std::string> argv;
     if (::geteuid() == 0) {
-        std::string setpriv = programOnPath("setpriv");
+        std::string setpriv = findOnPath("setpriv");
         if (setpriv.empty())
             GTEST_SKIP() << "running as root and setpriv is not installed";
         argv = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};

@@ -42,21 +42,6 @@ std::string randomPoints(const std::string& kind, size_t count, unsigned seed) {
     return text;
 }
 
-std::string programOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    for (size_t start = 0; start <= dirs.size();) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos)
-            end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (end > start && ::access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 std::vector<int> layerCounts(const std::string& output) {
     std::vector<int> counts;
     size_t at = 0;

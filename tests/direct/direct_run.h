@@ -21,8 +21,6 @@ size_t largeSetSize();
 // [-1, 1]^3 ("cube"), in the unit ball ("ball") or Gaussian ("gaussian").
 std::string randomPoints(const std::string& kind, size_t count, unsigned seed);
 
-// The path of `name` on PATH, or "".
-std::string programOnPath(const std::string& name);
 
 // One layer number per line, counted.
 std::vector<int> layerCounts(const std::string& output);

@@ -24,5 +24,3 @@ inline std::string fakeHullFirstVertex() {
 // until fewer than four are left.
 std::string firstVertexLayers(const std::vector<std::string>& pointTexts);
 
-// A program found on PATH, or "".
-std::string findOnPath(const std::string& name);

@@ -35,5 +35,8 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
 RunResult runHullpeel(const std::vector<std::string>& args, const std::string& workingDir,
                       RunOptions options = {});
 
+// A program found on PATH, or "".
+std::string findOnPath(const std::string& name);
+
 std::string hullpeelBinary();
 std::string sourceDir();
