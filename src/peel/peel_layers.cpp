@@ -9,24 +9,16 @@
 #include "peel/hull_program.h"
 #include "process/run_shell.h"
 
-namespace {
-
-// An output file left by an earlier run must not pass for this pass's
-// result, so it goes before the hull program runs, and a symbolic link of
-// that name must not lead the hull's writes elsewhere. A file the run holds
-// (the point file, standard output) is never removed or overwritten.
-void clearHullOutput(const std::string& path) {
-    clearPath(path, true);
-}
-
-}  // namespace
-
 Peeling peelLayers(std::string_view qhullPrefix, const PointTable& points) {
     Peeling result{{}, 0};
     for (int64_t pass = 0;; ++pass) {
         result.lastPass = pass;
         std::string outputPath = hullOutputPath(pass);
-        clearHullOutput(outputPath);
+        // An output file left by an earlier run must not pass for this
+        // pass's result, and a symbolic link of that name must not lead the
+        // hull's writes elsewhere; a file the run holds (the point file,
+        // standard output) is never removed.
+        clearPath(outputPath, true);
         runShell(hullCommandLine(qhullPrefix, pass));
 
         std::string inputPath = hullInputPath(pass);

@@ -10,10 +10,7 @@ std::string directBinary() { return HULLPEEL_DIRECT_BINARY; }
 
 RunResult runDirect(const std::vector<std::string>& args, const std::string& workingDir,
                     RunOptions options) {
-    std::vector<std::string> argv{directBinary()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    options.workingDir = workingDir;
-    return runProgram(argv, options);
+    return runBinary(directBinary(), args, workingDir, std::move(options));
 }
 
 size_t largeSetSize() {

@@ -150,10 +150,15 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
     return result;
 }
 
-RunResult runHullpeel(const std::vector<std::string>& args, const std::string& workingDir,
-                      RunOptions options) {
-    std::vector<std::string> argv{hullpeelBinary()};
+RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const std::string& workingDir, RunOptions options) {
+    std::vector<std::string> argv{binary};
     argv.insert(argv.end(), args.begin(), args.end());
     options.workingDir = workingDir;
     return runProgram(argv, options);
+}
+
+RunResult runHullpeel(const std::vector<std::string>& args, const std::string& workingDir,
+                      RunOptions options) {
+    return runBinary(hullpeelBinary(), args, workingDir, std::move(options));
 }

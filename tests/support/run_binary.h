@@ -32,6 +32,10 @@ RunResult runProgram(const std::vector<std::string>& argv, const RunOptions& opt
                      const std::string& arg0 = "");
 
 // hullpeel with the two (or any number of) arguments, in `workingDir`.
+// `binary` with `args`, in `workingDir`.
+RunResult runBinary(const std::string& binary, const std::vector<std::string>& args,
+                    const std::string& workingDir, RunOptions options = {});
+
 RunResult runHullpeel(const std::vector<std::string>& args, const std::string& workingDir,
                       RunOptions options = {});
 
