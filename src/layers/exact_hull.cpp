@@ -25,7 +25,7 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
         order[k] = static_cast<uint32_t>(k);
     std::vector<uint32_t> found;
     CGAL::extreme_points_3(order, std::back_inserter(found),
-                           CGAL::make_extreme_points_traits_adapter(CGAL::make_property_map(local), Kernel()));
+                           CGAL::make_extreme_points_traits_adapter(CGAL::make_property_map(local)));
     out.reserve(found.size());
     for (uint32_t k : found)
         out.push_back(subset[k]);
