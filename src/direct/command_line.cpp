@@ -1,28 +1,25 @@
 #include "direct/command_line.h"
 
-#include <charconv>
 #include <optional>
 
 #include "direct/failure_text.h"
+#include "layers/run_settings.h"
 
 namespace {
 
 std::string quoted(std::string_view text) { return "\"" + shownLine(text) + "\""; }
 
-LayerEngine engineNamed(std::string_view name) {
-    if (name == "exact")
-        return LayerEngine::exact;
-    if (name == "qhull")
-        return LayerEngine::qhull;
+hullpeel::LayerEngine engineNamed(std::string_view name) {
+    if (std::optional<hullpeel::LayerEngine> engine = hullpeel::engineNamed(name))
+        return *engine;
     throw usageFailure("--engine takes exact or qhull, got " + quoted(name));
 }
 
+// A count above what the machine runs is clamped to it, not refused.
 unsigned threadCount(std::string_view text) {
-    unsigned count = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || count == 0)
-        throw usageFailure("--threads takes a whole number from 1 up, got " + quoted(text));
-    return count;
+    if (std::optional<uint64_t> count = hullpeel::threadCountOf(text))
+        return hullpeel::usableThreads(*count);
+    throw usageFailure("--threads takes a whole number from 1 up, got " + quoted(text));
 }
 
 }  // namespace

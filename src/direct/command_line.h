@@ -16,10 +16,10 @@ enum class Request { run, help, version };
 
 struct CommandLine {
     Request request = Request::run;
-    LayerEngine engine = LayerEngine::exact;
+    hullpeel::LayerEngine engine = hullpeel::LayerEngine::exact;
     bool labels = false;
     bool header = false;
-    unsigned threads = 0;  // 0: the library's default, every hardware thread
+    unsigned threads = 0;  // 0: every hardware thread; never more than the machine runs
     ProgressChoice progress = ProgressChoice::whenTerminal;
     std::string pointFile;  // "-" is standard input
 };

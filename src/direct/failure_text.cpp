@@ -41,6 +41,11 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
                         (offerHeaderHint ? " (use --header to skip a header line)" : ""));
 }
 
+Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message) {
+    return inputFailure("qhull refused layer " + std::to_string(layer) + " (exit code " + std::to_string(code) + ")" +
+                        (message.empty() ? "" : ": " + std::string(message)));
+}
+
 Failure engineFailure(std::string_view what) { return inputFailure(what); }
 
 Failure outOfMemory() { return inputFailure("out of memory"); }

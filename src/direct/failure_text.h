@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,10 @@ enum class LineFault {
 Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line,
                          LineFault fault, int coordinate, bool offerHeaderHint);
 
-// The engine's own failure text (the qhull engine refusing a remainder).
+// The qhull engine refused the points left for `layer`.
+Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message);
+
+// Any other failure of the engine, in its own words.
 Failure engineFailure(std::string_view what);
 
 Failure outOfMemory();

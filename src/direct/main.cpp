@@ -30,24 +30,21 @@ void writeStandard(int fd, const std::string& text) {
 }
 
 std::vector<uint32_t> peel(const PointTable& table, const CommandLine& line, ProgressLine& progress) {
-    LayerOptions options;
+    hullpeel::LayerOptions options;
     options.engine = line.engine;
     options.threads = line.threads;
     if (progress.enabled)
-        options.progress = [&progress](uint32_t layer, size_t left) {
-            showProgress(progress, layer, left);
+        options.progress = [&progress](const hullpeel::Progress& now) {
+            showProgress(progress, now.layer, now.pointsLeft);
         };
     showProgress(progress, 0, table.points.size());
     try {
-        std::vector<uint32_t> layers = convexLayers(table.points, options);
+        std::vector<uint32_t> layers = hullpeel::convexLayers(table.points, options);
         eraseProgress(progress);
         return layers;
-    } catch (const QhullRefusal& refusal) {
+    } catch (const hullpeel::QhullRefusal& refusal) {
         eraseProgress(progress);
-        throw engineFailure(refusal.what());
-    } catch (const NonFinitePoint& point) {
-        eraseProgress(progress);
-        throw engineFailure(point.what());
+        throw qhullRefusalFailure(refusal.layer, refusal.code, refusal.message);
     } catch (...) {
         eraseProgress(progress);
         throw;

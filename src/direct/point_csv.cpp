@@ -28,7 +28,7 @@ size_t commaAfter(std::string_view line, size_t from) {
 }
 
 void readPointLine(std::string_view line, size_t lineNumber, const PointCsvOptions& options,
-                   Point3& point) {
+                   hullpeel::Point3& point) {
     auto shapeFault = [&] {
         return pointLineFailure(options.fileName, lineNumber, line, LineFault::shape, 0,
                                 lineNumber == 1 && !options.skipHeader);

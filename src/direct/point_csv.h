@@ -17,7 +17,7 @@ struct PointCsvOptions {
 };
 
 struct PointTable {
-    std::vector<Point3> points;
+    std::vector<hullpeel::Point3> points;
     // Offset of each point's line in the text; its label runs up to the
     // first comma. Empty unless labels were asked for.
     std::vector<size_t> lineStarts;

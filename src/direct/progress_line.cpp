@@ -35,7 +35,7 @@ void showProgress(ProgressLine& line, uint32_t layer, size_t pointsLeft) {
         return;
     line.lastDrawn = now;
     line.shown = true;
-    writeToStandardError("\r" + progressText(layer, pointsLeft, line.total, now - line.start) +
+    writeToStandardError("\r" + hullpeel::progressText({hullpeel::Phase::peeling, layer, pointsLeft}, line.total, now - line.start) +
                          "\x1b[K");
 }
 

@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
-#include <stdexcept>
 #include <memory>
+
+namespace hullpeel {
 
 namespace {
 
@@ -76,7 +77,7 @@ Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::v
     tick();
     uint64_t total = std::accumulate(unique.begin(), unique.end(), uint64_t{0});
     if (total > UINT32_MAX)
-        throw std::length_error("convexLayers: more than 2^32 Delaunay neighbours");
+        throw TooManyPoints("convexLayers: more than 2^32 Delaunay neighbours");
     adjacency.neighbours.resize(total);
     adjacency.offsets.resize(pointCount + 1);
     uint32_t at = 0;
@@ -125,3 +126,5 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
     }
     return rowsOf(points.size(), cells, edges, tick);
 }
+
+}  // namespace hullpeel

@@ -9,6 +9,8 @@
 
 #include "layers/convex_layers.h"
 
+namespace hullpeel {
+
 struct Adjacency {
     std::vector<uint32_t> offsets;     // one more than there are points
     std::vector<uint32_t> neighbours;  // of point i: [offsets[i], offsets[i + 1])
@@ -22,3 +24,5 @@ struct Adjacency {
 // Flat and collinear sets give the adjacency of their 2-d or 1-d
 // triangulation.
 Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<void()>& tick);
+
+}  // namespace hullpeel

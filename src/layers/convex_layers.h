@@ -1,6 +1,8 @@
 // Convex layers of a 3-d point set, in process: layer k is the set of
 // extreme points (vertices of the convex hull) of the points left once
 // layers 0..k-1 are removed. Points with equal coordinates share a layer.
+// The library prints nothing: failures leave as the typed errors below,
+// progress and phase times through LayerOptions.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace hullpeel {
 
 struct Point3 {
     double x;
@@ -22,28 +26,58 @@ enum class LayerEngine {
     qhull,  // the qhull library, as the qhull program's "o" output
 };
 
+// What a run is busy with. `reading` is the callers' own (they read the
+// points before the library sees them); the library reports the others.
+enum class Phase { reading, merging, triangulating, peeling };
+
+struct Progress {
+    Phase phase = Phase::peeling;
+    uint32_t layer = 0;     // the layer being peeled (phase peeling)
+    size_t pointsLeft = 0;  // input points without a layer yet
+};
+
+// Where the time of a run went, filled in when LayerOptions::times is set.
+struct RunTimes {
+    double merging = 0;        // seconds
+    double triangulating = 0;  // the triangulation and its neighbour rows
+    double peeling = 0;        // the hulls of the layers
+    uint32_t layers = 0;
+    double candidateVisitsPerPoint = 0;  // points handed to the hull step, over all layers, / distinct points
+};
+
 struct LayerOptions {
     LayerEngine engine = LayerEngine::exact;
-    unsigned threads = 0;  // 0: every hardware thread
+    // 0: every hardware thread. A larger count than the machine can run is
+    // taken as that many; the layers do not depend on it.
+    unsigned threads = 0;
     // Called on the calling thread only, between layers and within long
     // phases, at least every few tenths of a second of work. An exception
-    // thrown from it stops the peeling and is rethrown unchanged.
-    std::function<void(uint32_t layer, size_t pointsLeft)> progress;
+    // thrown from it stops the run and is rethrown unchanged.
+    std::function<void(const Progress&)> progress;
+    RunTimes* times = nullptr;
 };
 
 // A coordinate that is NaN or infinite; `row` counts from 0.
 struct NonFinitePoint : std::runtime_error {
     size_t row;
-    NonFinitePoint(size_t row, const std::string& what) : std::runtime_error(what), row(row) {}
+    explicit NonFinitePoint(size_t row);
 };
 
 // The qhull engine could not hull a remainder (a flat set, for example).
 struct QhullRefusal : std::runtime_error {
     uint32_t layer;
-    int code;  // qhull's exit code (1 input, 2 singular, ...)
-    QhullRefusal(uint32_t layer, int code, const std::string& what)
-        : std::runtime_error(what), layer(layer), code(code) {}
+    int code;             // qhull's exit code (1 input, 2 singular, ...)
+    std::string message;  // qhull's first line ("QH6154 Qhull precision error: ..."), or empty
+    QhullRefusal(uint32_t layer, int code, std::string message);
 };
 
-// One layer number per point, in the order of `points`.
+// More points or triangulation edges than 32-bit indices can number.
+struct TooManyPoints : std::length_error {
+    using std::length_error::length_error;
+};
+
+// One layer number per point, in the order of `points`. Throws the errors
+// above, std::bad_alloc, or the exception of a progress callback.
 std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options = {});
+
+}  // namespace hullpeel

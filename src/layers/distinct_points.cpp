@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <string>
+
+namespace hullpeel {
 
 namespace {
 
@@ -30,8 +31,7 @@ DistinctPoints distinctPointsOf(std::span<const Point3> points) {
     for (size_t i = 0; i < points.size(); ++i) {
         const Point3& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            throw NonFinitePoint(i, "point " + std::to_string(i) +
-                                        ": coordinate is not a finite number");
+            throw NonFinitePoint(i);
     }
     std::vector<uint32_t> order(points.size());
     std::iota(order.begin(), order.end(), 0u);
@@ -48,3 +48,5 @@ DistinctPoints distinctPointsOf(std::span<const Point3> points) {
     }
     return out;
 }
+
+}  // namespace hullpeel

@@ -8,6 +8,8 @@
 
 #include "layers/convex_layers.h"
 
+namespace hullpeel {
+
 struct DistinctPoints {
     std::vector<Point3> points;         // each value once, -0.0 as 0.0
     std::vector<uint32_t> distinctOf;   // for every input point
@@ -15,3 +17,5 @@ struct DistinctPoints {
 
 // Throws NonFinitePoint for the first row holding a NaN or an infinity.
 DistinctPoints distinctPointsOf(std::span<const Point3> points);
+
+}  // namespace hullpeel

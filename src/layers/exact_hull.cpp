@@ -1,12 +1,23 @@
+#include "layers/exact_hull.h"
+
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Extreme_points_traits_adapter_3.h>
 #include <CGAL/convex_hull_3.h>
 
-#include "layers/hull_vertices.h"
+#include <numeric>
+
+#include "layers/hull_step.h"
+
+namespace hullpeel {
 
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+std::vector<uint32_t> exactLayerPoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                       uint32_t) {
+    return exactExtremePoints(points, subset);
+}
 
 }  // namespace
 
@@ -21,8 +32,13 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
     for (uint32_t i : subset)
         local.emplace_back(points[i].x, points[i].y, points[i].z);
     std::vector<uint32_t> order(subset.size());
-    for (size_t k = 0; k < order.size(); ++k)
-        order[k] = static_cast<uint32_t>(k);
+    std::iota(order.begin(), order.end(), 0u);
+    // The adapter's default traits, not the kernel: with the kernel as
+    // traits, quickhull constructs each face plane in floating point and
+    // tests points against the rounded plane, which misjudges points on or
+    // near a face (wrong layers, and crashes, on coplanar decimal data).
+    // The default traits keep a face as its three points and ask the exact
+    // orientation predicate.
     std::vector<uint32_t> found;
     CGAL::extreme_points_3(order, std::back_inserter(found),
                            CGAL::make_extreme_points_traits_adapter(CGAL::make_property_map(local)));
@@ -31,3 +47,7 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
         out.push_back(subset[k]);
     return out;
 }
+
+HullStep exactHullStep() { return {exactLayerPoints, exactExtremePoints}; }
+
+}  // namespace hullpeel

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace hullpeel {
+
 namespace {
 
 // 1234567 -> "1,234,567"
@@ -18,9 +20,21 @@ std::string withThousands(size_t value) {
 
 }  // namespace
 
-std::string progressText(uint32_t layer, size_t pointsLeft, size_t total, double seconds) {
+std::string progressText(const Progress& progress, size_t total, double seconds) {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
-    return "layer " + withThousands(layer) + ", " + withThousands(pointsLeft) + " of " +
+    switch (progress.phase) {
+    case Phase::reading:
+        return std::string("reading, ") + time;
+    case Phase::merging:
+        return "merging equal points, " + withThousands(total) + " points, " + time;
+    case Phase::triangulating:
+        return "triangulating " + withThousands(total) + " points, " + time;
+    case Phase::peeling:
+        break;
+    }
+    return "layer " + withThousands(progress.layer) + ", " + withThousands(progress.pointsLeft) + " of " +
            withThousands(total) + " points left, " + time;
 }
+
+}  // namespace hullpeel

@@ -1,9 +1,18 @@
 // The words of a progress report, shared by the command and the module:
+//   reading, 1.2 s
+//   merging equal points, 1,000,000 points, 0.4 s
+//   triangulating 1,000,000 points, 3.1 s
 //   layer 212, 384,201 of 1,000,000 points left, 12.3 s
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
-std::string progressText(uint32_t layer, size_t pointsLeft, size_t total, double seconds);
+#include "layers/convex_layers.h"
+
+namespace hullpeel {
+
+// `total` is the number of input points, `seconds` the time since the run began.
+std::string progressText(const Progress& progress, size_t total, double seconds);
+
+}  // namespace hullpeel

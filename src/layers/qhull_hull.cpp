@@ -1,17 +1,20 @@
-// The qhull library in process, with the options of the qhull program's
-// plain "qhull o": facets merged as qhull merges them, so the vertices are
-// the ones the program would name.
+#include "layers/qhull_hull.h"
+
 extern "C" {
 #include <libqhull_r/qhull_ra.h>
 }
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "layers/hull_vertices.h"
+#include "layers/exact_hull.h"
+#include "layers/hull_step.h"
+
+namespace hullpeel {
 
 namespace {
+
+thread_local QhullLeftovers leftovers;
 
 // qhull's messages go to a memory stream (never to the process's standard
 // error), so a refusal can be reported in the caller's words.
@@ -22,6 +25,8 @@ struct MessageStream {
             std::fclose(file);
         std::free(text);
     }
+    MessageStream(const MessageStream&) = delete;
+    MessageStream& operator=(const MessageStream&) = delete;
     std::string contents() {
         if (file)
             std::fflush(file);
@@ -30,6 +35,18 @@ struct MessageStream {
     char* text = nullptr;
     size_t size = 0;
     FILE* file;
+};
+
+// One qhull context, freed on every way out of the call.
+struct QhullContext {
+    qhT context;
+    explicit QhullContext(FILE* messages) { qh_zero(&context, messages); }
+    ~QhullContext() {
+        qh_freeqhull(&context, !qh_ALL);
+        qh_memfreeshort(&context, &leftovers.curlong, &leftovers.totlong);
+    }
+    QhullContext(const QhullContext&) = delete;
+    QhullContext& operator=(const QhullContext&) = delete;
 };
 
 // "QH6154 qhull precision error: initial simplex is flat ..." -> the code
@@ -42,6 +59,45 @@ std::string firstLineOf(const std::string& message) {
     return message.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+std::vector<uint32_t> verticesOf(qhT* qh, std::span<const uint32_t> subset) {
+    std::vector<uint8_t> seen(subset.size(), 0);
+    std::vector<uint32_t> vertices;
+    facetT* facet;
+    vertexT* vertex;
+    vertexT** vertexp;
+    FORALLfacets {
+        FOREACHvertex_(facet->vertices) {
+            int id = qh_pointid(qh, vertex->point);
+            if (id >= 0 && static_cast<size_t>(id) < subset.size() && !seen[static_cast<size_t>(id)]) {
+                seen[static_cast<size_t>(id)] = 1;
+                vertices.push_back(subset[static_cast<size_t>(id)]);
+            }
+        }
+    }
+    return vertices;
+}
+
+// qhull cannot hull fewer than four points at all; those are decided
+// exactly, as for the exact step.
+std::vector<uint32_t> qhullLayerPoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                       uint32_t layer) {
+    if (subset.size() < 4)
+        return exactExtremePoints(points, subset);
+    QhullResult result = qhullExtremePoints(points, subset);
+    if (!result.vertices)
+        throw QhullRefusal(layer, result.code, result.message);
+    return std::move(*result.vertices);
+}
+
+// A part may be flat where the whole is not: a refused part hands on all
+// of its points.
+std::vector<uint32_t> qhullPartCandidates(std::span<const Point3> points, std::span<const uint32_t> part) {
+    QhullResult result = part.size() < 4 ? QhullResult{} : qhullExtremePoints(points, part);
+    if (!result.vertices)
+        return {part.begin(), part.end()};
+    return std::move(*result.vertices);
+}
+
 }  // namespace
 
 QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {
@@ -52,36 +108,24 @@ QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const u
         coords.push_back(points[i].y);
         coords.push_back(points[i].z);
     }
-    MessageStream messages;
-    qhT context;
-    qhT* qh = &context;
-    qh_zero(qh, messages.file);
-    char options[] = "qhull";
-    int code = qh_new_qhull(qh, 3, static_cast<int>(subset.size()), coords.data(), False, options,
-                            nullptr, messages.file);
     QhullResult result;
-    result.code = code;
-    if (code == 0) {
-        std::vector<uint8_t> seen(subset.size(), 0);
-        std::vector<uint32_t> vertices;
-        facetT* facet;
-        vertexT* vertex;
-        vertexT** vertexp;
-        FORALLfacets {
-            FOREACHvertex_(facet->vertices) {
-                int id = qh_pointid(qh, vertex->point);
-                if (id >= 0 && static_cast<size_t>(id) < subset.size() && !seen[static_cast<size_t>(id)]) {
-                    seen[static_cast<size_t>(id)] = 1;
-                    vertices.push_back(subset[static_cast<size_t>(id)]);
-                }
-            }
-        }
-        result.vertices = std::move(vertices);
-    } else {
-        result.message = firstLineOf(messages.contents());
+    MessageStream messages;
+    {
+        QhullContext qhull(messages.file);
+        qhT* qh = &qhull.context;
+        char options[] = "qhull";
+        result.code = qh_new_qhull(qh, 3, static_cast<int>(subset.size()), coords.data(), False, options,
+                                   nullptr, messages.file);
+        if (result.code == 0)
+            result.vertices = verticesOf(qh, subset);
     }
-    qh_freeqhull(qh, !qh_ALL);
-    int curlong = 0, totlong = 0;
-    qh_memfreeshort(qh, &curlong, &totlong);
+    if (result.code != 0)
+        result.message = firstLineOf(messages.contents());
     return result;
 }
+
+QhullLeftovers lastQhullLeftovers() { return leftovers; }
+
+HullStep qhullHullStep() { return {qhullLayerPoints, qhullPartCandidates}; }
+
+}  // namespace hullpeel

@@ -66,8 +66,10 @@ const char* const qhullErrorDoc =
     "The qhull engine refused the points left for a layer (a flat remainder, for example).\n"
     "Its attributes: layer, the layer being peeled; code, qhull's error code.";
 
-[[noreturn]] void raiseQhullError(const py::object& type, const QhullRefusal& refusal) {
-    py::object error = type(refusal.what());
+[[noreturn]] void raiseQhullError(const py::object& type, const hullpeel::QhullRefusal& refusal) {
+    std::string text = "qhull refused layer " + std::to_string(refusal.layer) + " (exit code " +
+                       std::to_string(refusal.code) + ")" + (refusal.message.empty() ? "" : ": " + refusal.message);
+    py::object error = type(text);
     error.attr("layer") = refusal.layer;
     error.attr("code") = refusal.code;
     PyErr_SetObject(type.ptr(), error.ptr());
@@ -87,23 +89,23 @@ py::array_t<int32_t> layerArray(std::vector<uint32_t>&& layers) {
 
 py::array_t<int32_t> convexLayersOf(const py::object& qhullError, py::handle points, py::handle engine,
                                     py::handle threads, py::handle progress) {
-    LayerOptions options;
+    hullpeel::LayerOptions options;
     options.engine = engineNamed(engine);
     options.threads = threadCount(threads);
     ProgressHook hook{progressRequest(progress)};
     PointRows input = pointRows(points);
     hook.points = input.rows.size();
     // Installed whatever progress asks for: it is where Ctrl-C is noticed.
-    options.progress = [&hook](uint32_t layer, size_t pointsLeft) { reportProgress(hook, layer, pointsLeft); };
+    options.progress = [&hook](const hullpeel::Progress& now) { reportProgress(hook, now.layer, now.pointsLeft); };
 
     std::vector<uint32_t> layers;
     try {
         py::gil_scoped_release released;
-        layers = convexLayers(input.rows, options);
-    } catch (const NonFinitePoint& e) {
+        layers = hullpeel::convexLayers(input.rows, options);
+    } catch (const hullpeel::NonFinitePoint& e) {
         eraseProgressLine(hook);
         throw py::value_error("row " + std::to_string(e.row) + ": coordinate is not a finite number");
-    } catch (const QhullRefusal& e) {
+    } catch (const hullpeel::QhullRefusal& e) {
         eraseProgressLine(hook);
         raiseQhullError(qhullError, e);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 namespace py = pybind11;
+using hullpeel::Point3;
 
 // The zero-copy path reads each row of three doubles as one Point3.
 static_assert(std::is_standard_layout_v<Point3> && std::is_trivially_copyable_v<Point3>);

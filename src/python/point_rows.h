@@ -10,7 +10,7 @@
 
 struct PointRows {
     pybind11::array array;  // owns the buffer while the GIL is released
-    std::span<const Point3> rows;
+    std::span<const hullpeel::Point3> rows;
 };
 
 // A C-contiguous, aligned float64 array is used as it is; anything else is

@@ -29,7 +29,7 @@ void drawLine(ProgressHook& hook, uint32_t layer, size_t pointsLeft) {
         return;
     hook.lastDrawn = now;
     double seconds = std::chrono::duration<double>(now - hook.start).count();
-    writeStandardError("\r" + progressText(layer, pointsLeft, hook.points, seconds) + "\x1b[K");
+    writeStandardError("\r" + hullpeel::progressText({hullpeel::Phase::peeling, layer, pointsLeft}, hook.points, seconds) + "\x1b[K");
     hook.shown = true;
 }
 

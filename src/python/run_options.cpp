@@ -1,7 +1,9 @@
 #include "python/run_options.h"
 
-#include <climits>
+#include <optional>
 #include <string>
+
+#include "layers/run_settings.h"
 
 namespace py = pybind11;
 
@@ -15,13 +17,10 @@ std::string shown(py::handle value) {
 
 }  // namespace
 
-LayerEngine engineNamed(py::handle engine) {
+hullpeel::LayerEngine engineNamed(py::handle engine) {
     if (py::isinstance<py::str>(engine)) {
-        std::string name = engine.cast<std::string>();
-        if (name == "exact")
-            return LayerEngine::exact;
-        if (name == "qhull")
-            return LayerEngine::qhull;
+        if (std::optional<hullpeel::LayerEngine> named = hullpeel::engineNamed(engine.cast<std::string>()))
+            return *named;
     }
     throw py::value_error("engine must be \"exact\" or \"qhull\", got " + shown(engine));
 }
@@ -36,8 +35,11 @@ unsigned threadCount(py::handle threads) {
             throw py::error_already_set();
         int overflow = 0;
         long long value = PyLong_AsLongLongAndOverflow(count.ptr(), &overflow);
-        if (overflow == 0 && value >= 1 && value <= UINT_MAX)
-            return static_cast<unsigned>(value);
+        // A count above what the machine runs is clamped to it, not refused.
+        if (overflow > 0)
+            return hullpeel::usableThreads(UINT64_MAX);
+        if (overflow == 0 && value >= 1)
+            return hullpeel::usableThreads(static_cast<uint64_t>(value));
     }
     throw py::value_error("threads must be None or a positive integer, got " + shown(threads));
 }

@@ -13,6 +13,6 @@ struct ProgressRequest {
 };
 
 // Each raises ValueError naming the value it was given.
-LayerEngine engineNamed(pybind11::handle engine);
+hullpeel::LayerEngine engineNamed(pybind11::handle engine);
 unsigned threadCount(pybind11::handle threads);
 ProgressRequest progressRequest(pybind11::handle progress);

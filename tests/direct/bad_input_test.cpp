@@ -130,8 +130,6 @@ TEST(BadInput, UsageErrorsGiveTheReasonAndTheUsageLine) {
         {{"--threads", "abc", "p.csv"}, "--threads takes a whole number from 1 up, got \"abc\""},
         {{"--threads", "1e3", "p.csv"}, "--threads takes a whole number from 1 up, got \"1e3\""},
         {{"--threads=4x", "p.csv"}, "--threads takes a whole number from 1 up, got \"4x\""},
-        {{"--threads", "99999999999", "p.csv"},
-         "--threads takes a whole number from 1 up, got \"99999999999\""},
         {{"--labels=yes", "p.csv"}, "--labels takes no value"},
         {{"--progress", "--no-progress", "p.csv"}, "--progress and --no-progress exclude each other"},
     };

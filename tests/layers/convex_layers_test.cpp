@@ -10,6 +10,8 @@
 #include "layers/convex_layers.h"
 #include "reference_layers.h"
 
+using namespace hullpeel;
+
 namespace {
 
 // The sanitizer build is many times slower; it runs smaller sets.
@@ -124,9 +126,7 @@ TEST(ConvexLayers, QhullEngineRefusesAFlatRemainder) {
         } catch (const QhullRefusal& refusal) {
             EXPECT_EQ(refusal.layer, c.layer) << c.name;
             EXPECT_NE(refusal.code, 0) << c.name;
-            std::string what = refusal.what();
-            EXPECT_EQ(what.rfind("qhull refused layer " + std::to_string(c.layer) + " (exit code ", 0), 0u) << what;
-            EXPECT_NE(what.find("QH6"), std::string::npos) << what;
+            EXPECT_EQ(refusal.message.rfind("QH6", 0), 0u) << refusal.message;
         }
         EXPECT_FALSE(convexLayers(c.points).empty()) << c.name << ": the exact engine peels it";
     }
@@ -151,7 +151,10 @@ TEST(ConvexLayers, ProgressCountsDownAndCanStopTheRun) {
     std::vector<Point3> points = randomSet("ball", 5000, 11);
     std::vector<std::pair<uint32_t, size_t>> calls;
     LayerOptions options;
-    options.progress = [&](uint32_t layer, size_t left) { calls.push_back({layer, left}); };
+    options.progress = [&](const Progress& now) {
+        if (now.phase == Phase::peeling)
+            calls.push_back({now.layer, now.pointsLeft});
+    };
     std::vector<uint32_t> layers = convexLayers(points, options);
     uint32_t top = *std::max_element(layers.begin(), layers.end());
     ASSERT_FALSE(calls.empty());
@@ -167,7 +170,7 @@ TEST(ConvexLayers, ProgressCountsDownAndCanStopTheRun) {
 
     for (int stopAt : {1, 2, static_cast<int>(calls.size()) - 1}) {
         int seen = 0;
-        options.progress = [&](uint32_t, size_t) {
+        options.progress = [&](const Progress&) {
             if (++seen == stopAt)
                 throw Stop{};
         };

@@ -7,7 +7,10 @@
 #include <string>
 #include <tuple>
 
-#include "layers/hull_vertices.h"
+#include "layers/exact_hull.h"
+#include "layers/qhull_hull.h"
+
+using namespace hullpeel;
 
 std::vector<uint32_t> referenceLayers(std::span<const Point3> points, const HullOf& hullOf) {
     // Distinct values, -0.0 equal to 0.0 as == says.

@@ -9,6 +9,8 @@
 
 #include "layers/convex_layers.h"
 
+using hullpeel::Point3;
+
 // The extreme points among `subset` of `points` (indices into points).
 using HullOf = std::function<std::vector<uint32_t>(std::span<const Point3> points,
                                                    std::span<const uint32_t> subset)>;

@@ -52,8 +52,6 @@ REFUSALS = [
      'threads must be None or a positive integer, got "4"'),
     ("threads True", dict(points=CUBE, threads=True), ValueError,
      "threads must be None or a positive integer, got True"),
-    ("threads beyond 32 bits", dict(points=CUBE, threads=2**40), ValueError,
-     "threads must be None or a positive integer, got 1099511627776"),
     ("progress a number", dict(points=CUBE, progress=1), ValueError,
      "progress must be True, False or a callable (layer, points_left), got 1"),
     ("progress a text", dict(points=CUBE, progress="yes"), ValueError,

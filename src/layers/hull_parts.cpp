@@ -1,14 +1,18 @@
-#include "layers/hull_vertices.h"
-
+// Large subsets are hulled in parts: the extreme points of a union are
+// among the extreme points of its parts, so compact parts are hulled in
+// parallel and only what they keep goes on to the next round.
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <string>
+
+#include "layers/hull_step.h"
+
+namespace hullpeel {
 
 namespace {
 
 // Below twice this a subset is hulled whole; above it, cut into parts of
-// about this size. A part's hull keeps few of its points (a candidate band
+// about this size. A part's hull keeps few of its points (a candidate set
 // of 60,000 points at 10^6 kept 3,500), so the final hull is small and the
 // parts are where the threads work.
 constexpr size_t kPartSize = 2048;
@@ -18,12 +22,24 @@ constexpr size_t kPartSize = 2048;
 // from them are compact, and their hulls drop most of their points. Cells
 // are filled by counting, in linear time.
 constexpr int kGridBits = 4;
+constexpr uint32_t kSide = 1u << kGridBits;
 
 uint32_t spread(uint32_t v) {
     uint32_t out = 0;
     for (int bit = 0; bit < kGridBits; ++bit)
         out |= ((v >> bit) & 1u) << (3 * bit);
     return out;
+}
+
+// The grid column of `v` in [lo, hi]. Halves keep the differences finite
+// for coordinates near the largest double; the column only groups points,
+// so its rounding decides nothing.
+uint32_t columnOf(double v, double lo, double hi) {
+    double width = hi / 2 - lo / 2;
+    double t = width > 0 ? (v / 2 - lo / 2) / width : 0.0;
+    if (!(t > 0))
+        return 0;
+    return static_cast<uint32_t>(std::min(t * kSide, kSide - 1.0));
 }
 
 std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
@@ -33,17 +49,12 @@ std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, 
         low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
-    constexpr uint32_t side = 1u << kGridBits;
-    auto cellOf = [](double v, double lo, double hi) {
-        double t = hi > lo ? (v - lo) / (hi - lo) : 0.0;
-        return static_cast<uint32_t>(std::clamp(t * side, 0.0, side - 1.0));
-    };
     std::vector<uint32_t> cell(subset.size());
-    std::vector<size_t> start(side * side * side + 1, 0);
+    std::vector<size_t> start(kSide * kSide * kSide + 1, 0);
     for (size_t k = 0; k < subset.size(); ++k) {
         const Point3& p = points[subset[k]];
-        cell[k] = spread(cellOf(p.x, low.x, high.x)) | (spread(cellOf(p.y, low.y, high.y)) << 1) |
-                  (spread(cellOf(p.z, low.z, high.z)) << 2);
+        cell[k] = spread(columnOf(p.x, low.x, high.x)) | (spread(columnOf(p.y, low.y, high.y)) << 1) |
+                  (spread(columnOf(p.z, low.z, high.z)) << 2);
         ++start[cell[k] + 1];
     }
     for (size_t c = 1; c < start.size(); ++c)
@@ -64,52 +75,18 @@ std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, 
     return parts;
 }
 
-[[noreturn]] void refuse(uint32_t layer, const QhullResult& result) {
-    throw QhullRefusal(layer, result.code,
-                       "qhull refused layer " + std::to_string(layer) + " (exit code " +
-                           std::to_string(result.code) + ")" +
-                           (result.message.empty() ? std::string() : ": " + result.message));
-}
-
-// One hull by `engine` of a whole subset; the qhull engine leaves sets of
-// fewer than four points to the exact one, since qhull cannot hull them.
-std::vector<uint32_t> hullWhole(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                LayerEngine engine, uint32_t layer) {
-    if (engine == LayerEngine::exact || subset.size() < 4)
-        return exactExtremePoints(points, subset);
-    QhullResult result = qhullExtremePoints(points, subset);
-    if (!result.vertices)
-        refuse(layer, result);
-    return std::move(*result.vertices);
-}
-
-// The candidates of one part for the final hull: its extreme points, or
-// all of it when the qhull engine refuses it (a part may be flat when the
-// whole is not).
-std::vector<uint32_t> partCandidates(std::span<const Point3> points, std::span<const uint32_t> part,
-                                     LayerEngine engine) {
-    if (engine == LayerEngine::exact)
-        return exactExtremePoints(points, part);
-    QhullResult result = qhullExtremePoints(points, part);
-    if (!result.vertices)
-        return {part.begin(), part.end()};
-    return std::move(*result.vertices);
-}
-
 }  // namespace
 
-std::vector<uint32_t> extremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                    LayerEngine engine, uint32_t layer) {
+std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                         const HullStep& step, uint32_t layer) {
     if (subset.size() < 2 * kPartSize)
-        return hullWhole(points, subset, engine, layer);
+        return step.extremePoints(points, subset, layer);
     // Rounds of parallel hulls: each round hulls every part, then joins
     // neighbouring parts' extreme points (at least two parts each) into the
     // parts of the next round, until one part is left for the final hull.
     std::vector<std::vector<uint32_t>> parts = compactParts(points, subset);
     while (parts.size() > 1) {
-        tbb::parallel_for(size_t{0}, parts.size(), [&](size_t k) {
-            parts[k] = partCandidates(points, parts[k], engine);
-        });
+        tbb::parallel_for(size_t{0}, parts.size(), [&](size_t k) { parts[k] = step.partCandidates(points, parts[k]); });
         std::vector<std::vector<uint32_t>> joined;
         for (size_t k = 0; k < parts.size();) {
             std::vector<uint32_t> part = std::move(parts[k++]);
@@ -119,5 +96,7 @@ std::vector<uint32_t> extremePoints(std::span<const Point3> points, std::span<co
         }
         parts.swap(joined);
     }
-    return hullWhole(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], engine, layer);
+    return step.extremePoints(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], layer);
 }
+
+}  // namespace hullpeel

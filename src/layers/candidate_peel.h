@@ -1,0 +1,29 @@
+// The peeling loop over the Delaunay neighbour rows: each layer is the
+// hull step's extreme points of the candidates, the points left that can
+// be on the next layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "layers/adjacency.h"
+#include "layers/convex_layers.h"
+#include "layers/hull_step.h"
+
+namespace hullpeel {
+
+struct PeelCounts {
+    uint32_t layers = 0;
+    size_t candidateVisits = 0;  // points handed to the hull step, over all layers
+};
+
+// `points` are distinct and `copies[i]` input points have the value of
+// points[i]; `inputCount` is their sum, for the progress reports. Returns
+// the layer of each distinct point.
+std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
+                                     std::span<const uint32_t> copies, size_t inputCount, const HullStep& step,
+                                     const LayerOptions& options, PeelCounts& counts);
+
+}  // namespace hullpeel
