@@ -2,6 +2,8 @@
 # on a fresh Debian machine.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+# Extra CMake settings for a fresh configure (CI passes -DHULLPEEL_WERROR=ON).
+CMAKE_FLAGS ?=
 
 .PHONY: all setup build demo check check-sanitize clean
 
@@ -11,7 +13,7 @@ setup:
 	@scripts/setup
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD)
@@ -23,7 +25,7 @@ check: build
 	cd $(BUILD) && ctest --output-on-failure
 
 $(SANITIZE_BUILD)/build.ninja:
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHULLPEEL_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHULLPEEL_SANITIZE=ON $(CMAKE_FLAGS)
 
 check-sanitize: setup $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD)
