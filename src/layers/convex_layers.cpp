@@ -9,6 +9,7 @@
 #include "layers/candidate_peel.h"
 #include "layers/distinct_points.h"
 #include "layers/hull_step.h"
+#include "layers/qhull_hull.h"
 #include "layers/run_settings.h"
 
 namespace hullpeel {
@@ -16,6 +17,10 @@ namespace hullpeel {
 NonFinitePoint::NonFinitePoint(size_t row)
     : std::runtime_error("point " + std::to_string(row) + " has a coordinate that is not a finite number"),
       row(row) {}
+
+BeyondQhullRange::BeyondQhullRange(size_t row, double limit)
+    : std::range_error("point " + std::to_string(row) + " has a coordinate beyond what the qhull engine takes"),
+      row(row), limit(limit) {}
 
 QhullRefusal::QhullRefusal(uint32_t layer, int code, std::string message)
     : std::runtime_error("qhull refused layer " + std::to_string(layer)), layer(layer), code(code),
@@ -42,6 +47,10 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
     };
     report(Phase::merging);
     DistinctPoints distinct = distinctPointsOf(input);
+    if (options.engine == LayerEngine::qhull) {
+        if (std::optional<size_t> row = firstBeyondQhullRange(input))
+            throw BeyondQhullRange(*row, kQhullCoordinateLimit);
+    }
     times.merging = clock.lap();
     std::vector<uint32_t> layers;
     if (!distinct.points.empty()) {

@@ -71,6 +71,16 @@ struct QhullRefusal : std::runtime_error {
     QhullRefusal(uint32_t layer, int code, std::string message);
 };
 
+// The qhull engine was given a coordinate beyond `limit` in magnitude:
+// qhull's plane arithmetic overflows there (it refuses such sets or, from
+// about 1e154 on, crashes), so the run stops before it starts. The exact
+// engine takes any finite number. `row` counts from 0.
+struct BeyondQhullRange : std::range_error {
+    size_t row;
+    double limit;
+    BeyondQhullRange(size_t row, double limit);
+};
+
 // More points or triangulation edges than 32-bit indices can number.
 struct TooManyPoints : std::length_error {
     using std::length_error::length_error;

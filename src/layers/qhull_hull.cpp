@@ -4,6 +4,7 @@ extern "C" {
 #include <libqhull_r/qhull_ra.h>
 }
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -122,6 +123,16 @@ QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const u
     if (result.code != 0)
         result.message = firstLineOf(messages.contents());
     return result;
+}
+
+std::optional<size_t> firstBeyondQhullRange(std::span<const Point3> points) {
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Point3& p = points[i];
+        if (std::fabs(p.x) > kQhullCoordinateLimit || std::fabs(p.y) > kQhullCoordinateLimit ||
+            std::fabs(p.z) > kQhullCoordinateLimit)
+            return i;
+    }
+    return std::nullopt;
 }
 
 QhullLeftovers lastQhullLeftovers() { return leftovers; }

@@ -23,6 +23,11 @@ struct QhullResult {
 };
 QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset);
 
+// The largest coordinate magnitude the qhull engine takes (see
+// BeyondQhullRange), and the first of `points` beyond it.
+inline constexpr double kQhullCoordinateLimit = 1e100;
+std::optional<size_t> firstBeyondQhullRange(std::span<const Point3> points);
+
 // What qhull's short-memory allocator still held after the last call on
 // this thread (both 0 when every run was freed).
 struct QhullLeftovers {

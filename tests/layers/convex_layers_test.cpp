@@ -132,6 +132,37 @@ TEST(ConvexLayers, QhullEngineRefusesAFlatRemainder) {
     }
 }
 
+// qhull's plane arithmetic overflows for coordinates near 1e77 and up, and
+// the library crashes from about 1e154 on: the qhull engine stops before
+// hulling anything, naming the first row beyond its range.
+TEST(ConvexLayers, QhullEngineRefusesCoordinatesBeyondItsRange) {
+    std::vector<Point3> planes;
+    for (int i = 0; i < 60; ++i)
+        planes.push_back({(i * 37 % 101) / 101.0, (i * 53 % 97) / 97.0, double(i % 4)});
+    struct Case { double scale; bool refused; size_t row; } cases[] = {
+        {1, false, 0}, {1e99, false, 0}, {1e101, true, 0}, {1e300, true, 0}, {-1e200, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Point3> points;
+        for (const Point3& p : planes)
+            points.push_back({p.x * c.scale, p.y * c.scale, p.z * c.scale});
+        points[0] = {0, 0, 0};  // the first row stays in range
+        try {
+            convexLayers(points, withEngine(LayerEngine::qhull));
+            EXPECT_FALSE(c.refused) << c.scale;
+        } catch (const BeyondQhullRange& e) {
+            EXPECT_TRUE(c.refused) << c.scale;
+            EXPECT_EQ(e.row, 1u) << c.scale;
+            EXPECT_EQ(e.limit, 1e100);
+        } catch (const QhullRefusal& e) {
+            EXPECT_FALSE(c.refused) << c.scale << ": " << e.message;
+        }
+        EXPECT_EQ(convexLayers(points), referenceLayers(points, exactHull())) << c.scale;
+    }
+    EXPECT_EQ(lastQhullLeftovers().curlong, 0);
+    EXPECT_EQ(lastQhullLeftovers().totlong, 0);
+}
+
 TEST(ConvexLayers, NonFiniteCoordinatesAreRefused) {
     std::vector<Point3> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {

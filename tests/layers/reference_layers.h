@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "layers/convex_layers.h"
+#include "layers/qhull_hull.h"
 
 using hullpeel::Point3;
 
