@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include "python/error_messages.h"
+
 namespace py = pybind11;
 using hullpeel::Point3;
 
@@ -29,7 +31,7 @@ PointRows pointRows(py::handle points) {
         return {array, {}};
     if (array.ndim() != 2 || array.shape(1) != 3) {
         std::string shape = py::str(array.attr("shape"));
-        throw py::value_error("points must have shape (n, 3), got " + shape);
+        throw py::value_error(messages::pointsShape(shape));
     }
     if (!readableInPlace(array))
         array = numpy.attr("array")(array, py::arg("dtype") = float64, py::arg("order") = "C");

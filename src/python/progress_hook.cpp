@@ -1,5 +1,6 @@
 #include "python/progress_hook.h"
 
+#include <algorithm>
 #include <string>
 
 #include "layers/progress_text.h"
@@ -8,8 +9,14 @@ namespace py = pybind11;
 
 namespace {
 
-// At most ten lines a second: a terminal redrawn faster only flickers.
-constexpr std::chrono::milliseconds redrawInterval{100};
+// At most ten lines, or calls of the callable, a second: a terminal redrawn
+// faster only flickers, and a callable called at every layer of a quick
+// run would take more time than the run.
+constexpr std::chrono::milliseconds interval{100};
+// A callable slower than interval / share is called less often than ten
+// times a second, so that its calls take at most 1 / (1 + share) of the
+// run: a fifth.
+constexpr int share = 4;
 
 // Through sys.stderr rather than descriptor 2, so that notebooks and
 // redirected streams see the line where they see other messages.
@@ -22,27 +29,44 @@ void writeStandardError(const std::string& text) {
 }
 
 // The command's bytes: back to the first column, the line, and a clear to
-// the end of the line for what a longer line before left there.
-void drawLine(ProgressHook& hook, uint32_t layer, size_t pointsLeft) {
-    auto now = std::chrono::steady_clock::now();
-    if (hook.shown && now - hook.lastDrawn < redrawInterval)
+// the end of the line for what a longer line before left there. The line
+// names the phase until the first layer is peeled.
+void drawLine(ProgressHook& hook, const hullpeel::Progress& progress) {
+    auto now = ProgressHook::Clock::now();
+    if (hook.shown && now - hook.lastDrawn < interval)
         return;
     hook.lastDrawn = now;
     double seconds = std::chrono::duration<double>(now - hook.start).count();
-    writeStandardError("\r" + hullpeel::progressText({hullpeel::Phase::peeling, layer, pointsLeft}, hook.points, seconds) + "\x1b[K");
+    writeStandardError("\r" + hullpeel::progressText(progress, hook.points, seconds) + "\x1b[K");
     hook.shown = true;
+}
+
+// The callable gets (layer, points_left): (0, every point) while the points
+// are merged and triangulated. Its first call and its last, (last layer, 0),
+// are always made; between them it waits the interval, counted from the end
+// of the call before, or `share` times as long as that call took.
+void callCallable(ProgressHook& hook, const hullpeel::Progress& progress) {
+    auto now = ProgressHook::Clock::now();
+    bool last = progress.pointsLeft == 0;
+    if (hook.called && !last && now < hook.callDue)
+        return;
+    hook.called = true;
+    hook.request.callable(progress.layer, progress.pointsLeft);
+    auto end = ProgressHook::Clock::now();
+    hook.callDue = end + std::max<ProgressHook::Clock::duration>(interval, share * (end - now));
 }
 
 }  // namespace
 
-void reportProgress(ProgressHook& hook, uint32_t layer, size_t pointsLeft) {
+void reportProgress(ProgressHook& hook, const hullpeel::Progress& progress) {
+    hook.phase = progress.phase;
     py::gil_scoped_acquire gil;
     if (PyErr_CheckSignals() != 0)
         throw py::error_already_set();
     if (hook.request.callable)
-        hook.request.callable(layer, pointsLeft);
+        callCallable(hook, progress);
     if (hook.request.printLine)
-        drawLine(hook, layer, pointsLeft);
+        drawLine(hook, progress);
 }
 
 void eraseProgressLine(ProgressHook& hook) noexcept {

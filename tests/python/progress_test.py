@@ -1,7 +1,10 @@
-"""progress: a callable sees every layer's (layer, points_left) and its
-exception ends the run; progress=True draws the progress line on standard
-error and erases it; Ctrl-C raises KeyboardInterrupt and the interpreter
-goes on."""
+"""progress: a callable sees (layer, points_left) as the layers are peeled,
+at most ten times a second and last with no point left, and its exception
+ends the run; progress=True (or numpy.True_) draws the progress line on
+standard error, naming the phase before the first layer, and erases it;
+Ctrl-C raises KeyboardInterrupt and the interpreter goes on."""
+import contextlib
+import io
 import os
 import queue
 import re
@@ -18,7 +21,13 @@ import numpy
 import fixtures
 import hullpeel
 
-LINE = re.compile(r"layer ([\d,]+), ([\d,]+) of ([\d,]+) points left, (\d+\.\d) s")
+# The line in each phase, in their order: (phase, pattern); the total is
+# the group named total, the seconds the last group.
+PHASE_LINES = [
+    ("merging", re.compile(r"merging equal points, (?P<total>[\d,]+) points, (\d+\.\d) s")),
+    ("triangulating", re.compile(r"triangulating (?P<total>[\d,]+) points, (\d+\.\d) s")),
+    ("peeling", re.compile(r"layer ([\d,]+), ([\d,]+) of (?P<total>[\d,]+) points left, (\d+\.\d) s")),
+]
 CLEAR_TO_END = "\x1b[K"
 RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "progress_run.py")
 # Two threads, as on the 2-core CI machine: a run that starves for cores
@@ -28,6 +37,27 @@ RUN_THREADS = 2
 
 class Stop(Exception):
     pass
+
+
+def number(text):
+    return int(text.replace(",", ""))
+
+
+def phase_of(line):
+    """(phase, match) of a drawn line, or None for a line of no phase."""
+    for phase, pattern in PHASE_LINES:
+        match = pattern.fullmatch(line)
+        if match:
+            return phase, match
+    return None
+
+
+def with_standard_error(call):
+    """call()'s result and what it wrote to sys.stderr."""
+    written = io.StringIO()
+    with contextlib.redirect_stderr(written):
+        result = call()
+    return result, written.getvalue()
 
 
 def screen_line(text):
@@ -74,7 +104,37 @@ class Callable(unittest.TestCase):
                     self.assertLessEqual(left, numpy.count_nonzero(layers >= layer))
                     self.assertGreaterEqual(left, numpy.count_nonzero(layers > layer))
                 self.assertEqual([c[0] for c in calls], sorted(c[0] for c in calls))
-                self.assertEqual(calls[0][0], 0)
+                # The first call comes as the run starts, the last when no
+                # point is left, however close to the one before.
+                self.assertEqual(calls[0], (0, n))
+                self.assertEqual(calls[-1], (layers.max(), 0))
+                self.assertEqual([left for _, left in calls].count(0), 1)
+
+    def test_calls_are_rate_limited(self):
+        # A run of a few seconds; the callable reports hundreds of layers
+        # if it is called at each.
+        points = fixtures.point_set("cube", 300_000, 44)
+        started = time.monotonic()
+        layers = hullpeel.convex_layers(points, threads=RUN_THREADS)
+        alone = time.monotonic() - started
+        self.assertGreater(layers.max(), 100)
+        for what, delay in (("quick", 0), ("sleeping 0.2 s", 0.2)):
+            with self.subTest(what):
+                calls = []
+
+                def report(layer, points_left):
+                    calls.append((layer, points_left))
+                    time.sleep(delay)
+
+                started = time.monotonic()
+                hullpeel.convex_layers(points, threads=RUN_THREADS, progress=report)
+                elapsed = time.monotonic() - started
+                self.assertLess(len(calls), 10 * elapsed + 2, "more than ten calls a second")
+                self.assertEqual(calls[-1], (layers.max(), 0))
+                # Called at every layer, the sleeping callable alone would
+                # add a minute.
+                self.assertLess(elapsed, 3 * alone + 2, "%d calls took the run from %.1f s to %.1f s"
+                                % (len(calls), alone, elapsed))
 
     def test_its_exception_ends_the_run(self):
         for at_layer in (0, 3):
@@ -88,6 +148,38 @@ class Callable(unittest.TestCase):
                 with self.assertRaises(Stop) as caught:
                     hullpeel.convex_layers(fixtures.point_set("cube", 5000, 43), progress=stop)
                 self.assertIs(caught.exception, raised)
+
+
+class ProgressLine(unittest.TestCase):
+    def test_phase_words(self):
+        n = 200_000
+        layers, errors = with_standard_error(
+            lambda: hullpeel.convex_layers(fixtures.point_set("cube", n, 45), threads=RUN_THREADS, progress=True))
+        lines = drawn_lines(errors)
+        phases = [phase_of(line) for line in lines]
+        self.assertNotIn(None, phases, lines)
+        self.assertEqual({number(match.group("total")) for _, match in phases}, {n})
+        names = [name for name, _ in phases]
+        order = [name for name, _ in PHASE_LINES]
+        self.assertEqual(names, sorted(names, key=order.index), "phases out of order")
+        # The first line is drawn as the run starts; the triangulation of
+        # this many points takes several tenths of a second, the peeling
+        # more.
+        self.assertEqual(names[0], "merging")
+        self.assertIn("triangulating", names)
+        self.assertIn("peeling", names)
+        self.assertTrue(all(number(match.group(1)) <= layers.max() for name, match in phases if name == "peeling"))
+        self.assertEqual(screen_line(errors), "", "the progress line was not erased")
+
+    def test_bool_values(self):
+        # (progress, whether a line is drawn)
+        for progress, draws in ((True, True), (numpy.True_, True), (False, False), (numpy.False_, False),
+                                (None, False), (numpy.array([1, 0], dtype=bool)[0], True)):
+            with self.subTest(progress=progress):
+                _, errors = with_standard_error(
+                    lambda: hullpeel.convex_layers(fixtures.point_set("cube", 1000, 46), progress=progress))
+                self.assertEqual(drawn_lines(errors) != [], draws, repr(errors))
+                self.assertEqual(screen_line(errors), "")
 
 
 class ProgressRun:
@@ -129,13 +221,12 @@ class ProgressLineAndInterrupt(unittest.TestCase):
         self.assertNotIn("\n", errors)
         lines = drawn_lines(errors)
         for line in lines:
-            match = LINE.fullmatch(line)
-            self.assertIsNotNone(match, repr(line))
-            self.assertEqual(int(match.group(3).replace(",", "")), points)
-            self.assertLessEqual(int(match.group(2).replace(",", "")), points)
+            self.assertIsNotNone(phase_of(line), repr(line))
+            _, match = phase_of(line)
+            self.assertEqual(number(match.group("total")), points)
         self.assertEqual(screen_line(errors).strip(), "", "the progress line was not erased")
         if lines:
-            last_seconds = float(LINE.fullmatch(lines[-1]).group(4))
+            last_seconds = float(phase_of(lines[-1])[1].groups()[-1])
             self.assertLessEqual(len(lines), 10 * last_seconds + 1, "more than ten lines a second")
         return lines
 

@@ -57,7 +57,7 @@ class ZeroCopy(unittest.TestCase):
             with self.subTest(what):
                 array = form(points)
                 address = array.__array_interface__["data"][0]
-                self.assertEqual(hullpeel._rows_address(array) == address, in_place)
+                self.assertEqual(hullpeel._hullpeel._rows_address(array) == address, in_place)
 
     def test_no_allocation_the_size_of_the_input(self):
         points = many_copies_of_a_cube()

@@ -1,24 +1,19 @@
-"""Convex layers (onion-peeling depth) of 3-d point sets, in process."""
+"""The compiled part of the package hullpeel; use the package's functions."""
 
-from typing import Callable, Literal, Optional, Union
+from typing import Callable, Union
 
 import numpy
 import numpy.typing
 
 __version__: str
 
-class QhullError(RuntimeError):
-    """The qhull engine refused the points left for a layer."""
-
-    layer: int
-    code: int
-
 def convex_layers(
     points: numpy.typing.ArrayLike,
-    *,
-    engine: Literal["exact", "qhull"] = "exact",
-    threads: Optional[int] = None,
-    progress: Union[bool, Callable[[int, int], object], None] = False,
-) -> numpy.typing.NDArray[numpy.int32]:
-    """The convex layer of every row of an (n, 3) array, in row order."""
-    ...
+    engine: object,
+    threads: object,
+    progress: Union[bool, numpy.bool_, Callable[[int, int], object], None],
+) -> numpy.typing.NDArray[numpy.int32]: ...
+
+# For the tests.
+def _rows_address(points: numpy.typing.ArrayLike) -> int: ...
+def _fail_as(kind: str) -> None: ...

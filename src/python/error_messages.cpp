@@ -1,0 +1,65 @@
+#include "python/error_messages.h"
+
+namespace py = pybind11;
+
+namespace messages {
+
+namespace {
+
+// A text in double quotes, as the README shows it; anything else as repr().
+std::string shown(py::handle value) {
+    if (py::isinstance<py::str>(value))
+        return "\"" + value.cast<std::string>() + "\"";
+    return py::repr(value);
+}
+
+}  // namespace
+
+std::string pointsShape(const std::string& shape) {
+    return "points must have shape (n, 3), got " + shape;
+}
+
+std::string nonFiniteRow(size_t row) {
+    return "row " + std::to_string(row) + ": coordinate is not a finite number";
+}
+
+std::string engineValue(py::handle engine) {
+    return "engine must be \"exact\" or \"qhull\", got " + shown(engine);
+}
+
+std::string threadsValue(py::handle threads) {
+    return "threads must be None or a positive integer, got " + shown(threads);
+}
+
+std::string progressValue(py::handle progress) {
+    return "progress must be True, False or a callable (layer, points_left), got " + shown(progress);
+}
+
+std::string qhullRefusal(const hullpeel::QhullRefusal& refusal) {
+    return "qhull refused layer " + std::to_string(refusal.layer) + " (exit code " + std::to_string(refusal.code) +
+           ")" + (refusal.message.empty() ? "" : ": " + refusal.message);
+}
+
+std::string outOfMemory(size_t points) {
+    return "not enough memory to peel " + std::to_string(points) + " points";
+}
+
+std::string tooManyPoints(size_t points, const char* what) {
+    return std::to_string(points) + " points are more than the library's 32-bit indices can number (" + what + ")";
+}
+
+std::string libraryFailure(const char* what) {
+    return std::string("the library failed: ") + what;
+}
+
+std::string spoiledThread() {
+    return "an earlier call on this thread ran out of memory while triangulating, which leaves the "
+           "triangulation library unusable on this thread; call convex_layers from another thread or "
+           "restart the interpreter";
+}
+
+std::string noSuchFailure(const std::string& kind) {
+    return "no such failure: " + kind;
+}
+
+}  // namespace messages

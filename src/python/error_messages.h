@@ -1,0 +1,37 @@
+// The text of every error the module raises, in one place: the README's
+// table of errors quotes these, and the tests compare them word for word.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstddef>
+#include <string>
+
+#include "layers/convex_layers.h"
+
+namespace messages {
+
+// points: the shape as Python prints it, "(5, 2)".
+std::string pointsShape(const std::string& shape);
+// The first row, counted from 0, with a NaN or infinite coordinate.
+std::string nonFiniteRow(size_t row);
+
+// The keyword arguments; each names the value it was given.
+std::string engineValue(pybind11::handle engine);
+std::string threadsValue(pybind11::handle threads);
+std::string progressValue(pybind11::handle progress);
+
+// The message of hullpeel.QhullError, the command's failure line without
+// its "hullpeel-direct: ".
+std::string qhullRefusal(const hullpeel::QhullRefusal& refusal);
+
+// Failures of the library a call cannot recover from.
+std::string outOfMemory(size_t points);
+std::string tooManyPoints(size_t points, const char* what);
+std::string libraryFailure(const char* what);
+std::string spoiledThread();
+
+// The tests' hook _fail_as, given a name it does not know.
+std::string noSuchFailure(const std::string& kind);
+
+}  // namespace messages
