@@ -11,6 +11,7 @@
 //
 // Exit status 0, or 1 with a line on standard error.
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,7 @@ double number(const std::string& field, const std::string& where) {
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(begin, &end);
-    if (end == begin || *end != '\0' || errno == ERANGE)
+    if (end == begin || *end != '\0' || std::isinf(v) || std::isnan(v))
         throw std::runtime_error(where + ": not a number: \"" + field + "\"");
     return v;
 }
