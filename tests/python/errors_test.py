@@ -1,5 +1,9 @@
 """What convex_layers refuses, one case per row: the exception and its
-exact message."""
+exact message; the library's failures as Python exceptions, and a run out
+of memory that leaves the interpreter going."""
+import os
+import subprocess
+import sys
 import unittest
 
 import numpy
@@ -56,7 +60,48 @@ REFUSALS = [
      "progress must be True, False or a callable (layer, points_left), got 1"),
     ("progress a text", dict(points=CUBE, progress="yes"), ValueError,
      'progress must be True, False or a callable (layer, points_left), got "yes"'),
+    ("threads numpy.True_", dict(points=CUBE, threads=numpy.True_), ValueError,
+     "threads must be None or a positive integer, got True"),
+    ("progress a bool array", dict(points=CUBE, progress=numpy.array([True, False])), ValueError,
+     "progress must be True, False or a callable (layer, points_left), got array([ True, False])"),
 ]
+
+# (failure the library throws, exception, message), raised through the
+# translation convex_layers uses, for a run of 5,000,000,000 points.
+LIBRARY_FAILURES = [
+    ("bad_alloc", MemoryError, "not enough memory to peel 5000000000 points"),
+    ("too_many_points", RuntimeError, "5000000000 points are more than the library's 32-bit indices can number "
+     "(convexLayers: more than 4294967294 points)"),
+    ("logic_error", RuntimeError, "the library failed: convexLayers: a layer without points"),
+    ("not_a_std_exception", RuntimeError, "the library failed: an exception of unknown type"),
+    ("non_finite", ValueError, "row 12: coordinate is not a finite number"),
+    ("qhull_refusal", hullpeel.QhullError,
+     "qhull refused layer 3 (exit code 2): QH6154 Qhull precision error: initial simplex is flat"),
+]
+
+# A run with its address space limited to what it has plus 200 MB, far
+# less than the library needs for the points: MemoryError, and the next
+# call of the process either peels or says why it cannot, instead of a
+# crash.
+OUT_OF_MEMORY = """
+import resource, sys, numpy, hullpeel
+points = numpy.random.default_rng(3).random((int(sys.argv[1]), 3))
+tetrahedron_around_a_point = [[0, 0, 0], [4, 0, 0], [0, 4, 0], [0, 0, 4], [1, 1, 1]]
+hullpeel.convex_layers(tetrahedron_around_a_point, threads=1)
+with open("/proc/self/statm") as f:
+    used = int(f.read().split()[0]) * resource.getpagesize()
+resource.setrlimit(resource.RLIMIT_AS, (used + (200 << 20), resource.RLIM_INFINITY))
+try:
+    hullpeel.convex_layers(points, threads=1)
+    print("peeled")
+except MemoryError as e:
+    print("MemoryError:", e)
+resource.setrlimit(resource.RLIMIT_AS, (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+try:
+    print(hullpeel.convex_layers(tetrahedron_around_a_point, threads=1).tolist())
+except RuntimeError as e:
+    print("RuntimeError:", e)
+"""
 
 
 def flat_remainder():
@@ -93,6 +138,27 @@ class Refusals(unittest.TestCase):
                 with self.assertRaises(error) as caught:
                     hullpeel.convex_layers(**arguments)
                 self.assertEqual(str(caught.exception), message)
+
+    def test_library_failures(self):
+        for kind, error, message in LIBRARY_FAILURES:
+            with self.subTest(kind):
+                with self.assertRaises(error) as caught:
+                    hullpeel._hullpeel._fail_as(kind)
+                self.assertIs(type(caught.exception), error)
+                self.assertEqual(str(caught.exception), message)
+
+    def test_out_of_memory(self):
+        for points in (400_000, 1_000_000):
+            with self.subTest(points=points):
+                run = subprocess.run([sys.executable, "-c", OUT_OF_MEMORY, str(points)], capture_output=True,
+                                     text=True, timeout=120)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                first, then = run.stdout.splitlines()
+                self.assertEqual(first, "MemoryError: not enough memory to peel %d points" % points)
+                self.assertIn(then, ("[0, 0, 0, 0, 1]", "RuntimeError: an earlier call on this thread ran out of "
+                                     "memory while triangulating, which leaves the triangulation library unusable "
+                                     "on this thread; call convex_layers from another thread or restart the "
+                                     "interpreter"))
 
     def test_qhull_refusals(self):
         for what, points, layer, code in QHULL_REFUSALS:

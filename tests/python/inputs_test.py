@@ -2,6 +2,9 @@
 float64 array; small and empty inputs; the result array itself; the thread
 count; the GIL is free while the library peels."""
 import gc
+import os
+import subprocess
+import sys
 import threading
 import unittest
 
@@ -71,6 +74,18 @@ SMALL_SETS = [
 ]
 
 
+# Thread counts above what the machine runs, each taken as that many: the
+# layers of one thread, and nothing on standard error.
+LARGE_THREAD_COUNTS = ["2**31 - 1", "2**31", "2**32 + 1", "2**63", "2**64 + 5", "10**40", "numpy.int64(3)",
+                       "numpy.uint64(2**64 - 1)"]
+
+THREAD_RUN = """
+import numpy, hullpeel
+points = numpy.random.default_rng(25).random((5000, 3))
+print(hullpeel.convex_layers(points, threads=1).tolist() == hullpeel.convex_layers(points, threads=%s).tolist())
+"""
+
+
 class InputForms(unittest.TestCase):
     def test_each_form_gives_the_same_layers(self):
         points = integer_points(3000, 21)
@@ -109,6 +124,16 @@ class InputForms(unittest.TestCase):
                 numpy.testing.assert_array_equal(hullpeel.convex_layers(points, threads=threads), expected)
 
 
+    def test_large_thread_counts(self):
+        for threads in LARGE_THREAD_COUNTS:
+            with self.subTest(threads=threads):
+                # In a process of its own: the library, not Python, would
+                # print to descriptor 2, and a crash must not end the tests.
+                run = subprocess.run([sys.executable, "-c", THREAD_RUN % threads], capture_output=True, text=True,
+                                     env=dict(os.environ, PYTHONWARNINGS="error"))
+                self.assertEqual((run.returncode, run.stdout, run.stderr), (0, "True\n", ""))
+
+
 class TheGil(unittest.TestCase):
     def test_other_threads_run_while_it_peels(self):
         # The progress callable is a dict's __setitem__, a builtin that runs
@@ -125,7 +150,8 @@ class TheGil(unittest.TestCase):
         watcher = threading.Thread(target=watch)
         watcher.start()
         try:
-            hullpeel.convex_layers(fixtures.point_set("cube", 20000, 24), progress=calls.__setitem__)
+            # A run of a second or so: the callable is called ten times a second.
+            hullpeel.convex_layers(fixtures.point_set("cube", 150_000, 24), threads=2, progress=calls.__setitem__)
         finally:
             done.set()
             watcher.join()
