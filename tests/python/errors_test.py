@@ -1,7 +1,6 @@
 """What convex_layers refuses, one case per row: the exception and its
 exact message; the library's failures as Python exceptions, and a run out
 of memory that leaves the interpreter going."""
-import os
 import subprocess
 import sys
 import unittest
