@@ -4,7 +4,9 @@
 #include <CGAL/Extreme_points_traits_adapter_3.h>
 #include <CGAL/convex_hull_3.h>
 
+#include <array>
 #include <numeric>
+#include <optional>
 
 #include "layers/hull_step.h"
 
@@ -13,6 +15,31 @@ namespace hullpeel {
 namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+bool lexLess(const Kernel::Point_3& a, const Kernel::Point_3& b) {
+    return CGAL::compare_xyz(a, b) == CGAL::SMALLER;
+}
+
+// The two end points of `local` when all of it lies on one line. CGAL's
+// hull of a collinear set takes the point farthest from the first point
+// and the first point itself, which is wrong when the first point is not
+// an end; on a line, the order of (x, y, z) runs along the line, so the
+// ends are its smallest and largest points.
+std::optional<std::array<uint32_t, 2>> endsIfCollinear(const std::vector<Kernel::Point_3>& local) {
+    if (local.size() < 3)
+        return std::nullopt;
+    for (size_t k = 2; k < local.size(); ++k)
+        if (!CGAL::collinear(local[0], local[1], local[k]))
+            return std::nullopt;
+    uint32_t low = 0, high = 0;
+    for (uint32_t k = 1; k < local.size(); ++k) {
+        if (lexLess(local[k], local[low]))
+            low = k;
+        if (lexLess(local[high], local[k]))
+            high = k;
+    }
+    return std::array<uint32_t, 2>{low, high};
+}
 
 std::vector<uint32_t> exactLayerPoints(std::span<const Point3> points, std::span<const uint32_t> subset,
                                        uint32_t) {
@@ -31,6 +58,8 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
     local.reserve(subset.size());
     for (uint32_t i : subset)
         local.emplace_back(points[i].x, points[i].y, points[i].z);
+    if (std::optional<std::array<uint32_t, 2>> ends = endsIfCollinear(local))
+        return {subset[(*ends)[0]], subset[(*ends)[1]]};
     std::vector<uint32_t> order(subset.size());
     std::iota(order.begin(), order.end(), 0u);
     // The adapter's default traits, not the kernel: with the kernel as
