@@ -8,8 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <numeric>
+#include <thread>
 
 namespace hullpeel {
 
@@ -91,11 +96,65 @@ Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::v
     return adjacency;
 }
 
-}  // namespace
+struct Stopped {};
 
-Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<void()>& tick) {
-    std::vector<Cell> cells;
-    std::vector<Edge> edges;
+// CGAL's insertion keeps a scratch table per thread (a thread_local) that
+// an exception in the middle of an insertion, std::bad_alloc above all,
+// leaves pointing at freed cells: the next triangulation on that thread
+// would crash. So each triangulation runs on a thread of its own, which
+// takes the table with it when it ends. The calling thread waits for it
+// and calls `tick` meanwhile (after each batch, and at least every 0.2 s),
+// so progress reports stay on the caller's thread; an exception from
+// `tick` stops the work at its next batch and is rethrown.
+void onOwnThread(const std::function<void(const std::function<void()>& batchDone)>& work,
+                 const std::function<void()>& tick) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false, batchDue = false, stop = false;
+    std::exception_ptr failure, tickFailure;
+    auto batchDone = [&] {
+        std::lock_guard lock(mutex);
+        if (stop)
+            throw Stopped{};
+        batchDue = true;
+        wake.notify_one();
+    };
+    std::thread worker([&] {
+        try {
+            work(batchDone);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        done = true;
+        wake.notify_one();
+    });
+    {
+        std::unique_lock lock(mutex);
+        while (!done) {
+            wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return done || batchDue; });
+            batchDue = false;
+            if (done || tickFailure)
+                continue;
+            lock.unlock();
+            try {
+                tick();
+            } catch (...) {
+                tickFailure = std::current_exception();
+            }
+            lock.lock();
+            stop = tickFailure != nullptr;
+        }
+    }
+    worker.join();
+    if (tickFailure)
+        std::rethrow_exception(tickFailure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void triangulate(std::span<const Point3> points, std::vector<Cell>& cells, std::vector<Edge>& edges,
+                 const std::function<void()>& batchDone) {
     if (points.size() >= 2) {
         auto dt = std::make_unique<Delaunay>();
         std::vector<std::pair<CgalPoint, uint32_t>> batch;
@@ -105,7 +164,7 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
             for (size_t i = from; i < to; ++i)
                 batch.emplace_back(CgalPoint(points[i].x, points[i].y, points[i].z), static_cast<uint32_t>(i));
             dt->insert(batch.begin(), batch.end());
-            tick();
+            batchDone();
         }
         batch = {};
         if (dt->dimension() == 3) {
@@ -114,16 +173,24 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<
                 cells.push_back({c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(),
                                  c->vertex(3)->info()});
                 if (cells.size() % (size_t{1} << 22) == 0)
-                    tick();
+                    batchDone();
             }
         } else {
             // A flat or collinear set: its triangulation has no cells.
             for (auto e = dt->finite_edges_begin(); e != dt->finite_edges_end(); ++e)
                 edges.push_back({e->first->vertex(e->second)->info(), e->first->vertex(e->third)->info()});
         }
-        dt.reset();
-        tick();
     }
+}
+
+}  // namespace
+
+Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<void()>& tick) {
+    std::vector<Cell> cells;
+    std::vector<Edge> edges;
+    onOwnThread([&](const std::function<void()>& batchDone) { triangulate(points, cells, edges, batchDone); },
+                tick);
+    tick();
     return rowsOf(points.size(), cells, edges, tick);
 }
 

@@ -52,12 +52,6 @@ std::string libraryFailure(const char* what) {
     return std::string("the library failed: ") + what;
 }
 
-std::string spoiledThread() {
-    return "an earlier call on this thread ran out of memory while triangulating, which leaves the "
-           "triangulation library unusable on this thread; call convex_layers from another thread or "
-           "restart the interpreter";
-}
-
 std::string noSuchFailure(const std::string& kind) {
     return "no such failure: " + kind;
 }

@@ -29,7 +29,6 @@ std::string qhullRefusal(const hullpeel::QhullRefusal& refusal);
 std::string outOfMemory(size_t points);
 std::string tooManyPoints(size_t points, const char* what);
 std::string libraryFailure(const char* what);
-std::string spoiledThread();
 
 // The tests' hook _fail_as, given a name it does not know.
 std::string noSuchFailure(const std::string& kind);

@@ -22,12 +22,6 @@ namespace py = pybind11;
 
 namespace {
 
-// CGAL keeps scratch space per thread for its insertions and leaves it
-// dangling when an allocation fails in the middle of one; the next
-// triangulation on that thread would then crash the interpreter. After
-// MemoryError out of the triangulation, this thread runs no more.
-thread_local bool triangulationSpoiled = false;
-
 [[noreturn]] void raiseQhullError(const hullpeel::QhullRefusal& refusal) {
     py::object type = py::module_::import("hullpeel").attr("QhullError");
     py::object error = type(messages::qhullRefusal(refusal));
@@ -45,8 +39,7 @@ thread_local bool triangulationSpoiled = false;
 // Called in a catch block with the GIL held: the exception being handled,
 // as the Python exception convex_layers raises for it. A Python exception
 // (the callable's, KeyboardInterrupt) goes on unchanged.
-// `phase` is the one the run reported last.
-[[noreturn]] void raiseAsPython(size_t points, hullpeel::Phase phase) {
+[[noreturn]] void raiseAsPython(size_t points) {
     try {
         throw;
     } catch (const py::error_already_set&) {
@@ -58,8 +51,6 @@ thread_local bool triangulationSpoiled = false;
     } catch (const hullpeel::TooManyPoints& e) {
         raise(PyExc_RuntimeError, messages::tooManyPoints(points, e.what()));
     } catch (const std::bad_alloc&) {
-        if (phase == hullpeel::Phase::triangulating)
-            triangulationSpoiled = true;
         raise(PyExc_MemoryError, messages::outOfMemory(points));
     } catch (const std::exception& e) {
         raise(PyExc_RuntimeError, messages::libraryFailure(e.what()));
@@ -89,15 +80,13 @@ py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::ha
     // Installed whatever progress asks for: it is where Ctrl-C is noticed.
     options.progress = [&hook](const hullpeel::Progress& now) { reportProgress(hook, now); };
 
-    if (triangulationSpoiled)
-        raise(PyExc_RuntimeError, messages::spoiledThread());
     std::vector<uint32_t> layers;
     try {
         py::gil_scoped_release released;
         layers = hullpeel::convexLayers(input.rows, options);
     } catch (...) {
         eraseProgressLine(hook);
-        raiseAsPython(input.rows.size(), hook.phase);
+        raiseAsPython(input.rows.size());
     }
     eraseProgressLine(hook);
     return layerArray(std::move(layers));
@@ -120,7 +109,7 @@ void failAs(const std::string& kind) {
         if (kind == "qhull_refusal")
             throw hullpeel::QhullRefusal(3, 2, "QH6154 Qhull precision error: initial simplex is flat");
     } catch (...) {
-        raiseAsPython(5000000000, hullpeel::Phase::peeling);
+        raiseAsPython(5000000000);
     }
     throw py::value_error(messages::noSuchFailure(kind));
 }

@@ -147,17 +147,14 @@ class Refusals(unittest.TestCase):
                 self.assertEqual(str(caught.exception), message)
 
     def test_out_of_memory(self):
-        for points in (400_000, 1_000_000):
+        for points in (1_000_000, 2_000_000):
             with self.subTest(points=points):
                 run = subprocess.run([sys.executable, "-c", OUT_OF_MEMORY, str(points)], capture_output=True,
                                      text=True, timeout=120)
                 self.assertEqual(run.returncode, 0, run.stderr)
                 first, then = run.stdout.splitlines()
                 self.assertEqual(first, "MemoryError: not enough memory to peel %d points" % points)
-                self.assertIn(then, ("[0, 0, 0, 0, 1]", "RuntimeError: an earlier call on this thread ran out of "
-                                     "memory while triangulating, which leaves the triangulation library unusable "
-                                     "on this thread; call convex_layers from another thread or restart the "
-                                     "interpreter"))
+                self.assertEqual(then, "[0, 0, 0, 0, 1]")
 
     def test_qhull_refusals(self):
         for what, points, layer, code in QHULL_REFUSALS:
