@@ -53,13 +53,11 @@ class AgainstTheReference(unittest.TestCase):
                     for threads in (1, 2, None):
                         got = hullpeel.convex_layers(points, threads=threads)
                         differ = numpy.flatnonzero(got != want)
-                        self.assertEqual(
-                            len(differ), 0,
-                            "%s threads: %d of %d rows differ, first row %s (%r): layer %s, reference %s"
-                            % (threads or "all", len(differ), count, differ[0] if len(differ) else "-",
-                               points[differ[0]].tolist() if len(differ) else None,
-                               got[differ[0]] if len(differ) else "-", want[differ[0]] if len(differ) else "-"))
-
+                        if len(differ):
+                            row = differ[0]
+                            self.fail("%s threads: %d of %d rows differ, first row %d %r: layer %d, reference %d"
+                                      % (threads or "all", len(differ), count, row, points[row].tolist(), got[row],
+                                         want[row]))
 
 if __name__ == "__main__":
     unittest.main()
