@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+
+#include "layers/convex_layers.h"
 
 namespace {
 
@@ -46,9 +49,42 @@ Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message) 
                         (message.empty() ? "" : ": " + std::string(message)));
 }
 
-Failure engineFailure(std::string_view what) { return inputFailure(what); }
+Failure engineFailure(std::string_view what) {
+    // CGAL's texts run over several lines ("CGAL ERROR: ...\nExpr: ...").
+    std::string line;
+    for (unsigned char c : what) {
+        if (c == '\n') {
+            line += "; ";
+        } else if (c < 0x20 || c == 0x7f) {
+            line += ' ';
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    while (line.size() >= 2 && line.compare(line.size() - 2, 2, "; ") == 0)
+        line.resize(line.size() - 2);
+    return inputFailure(line.empty() ? "unexpected failure" : line);
+}
 
 Failure outOfMemory() { return inputFailure("out of memory"); }
+
+Failure failureOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Failure& failure) {
+        return failure;
+    } catch (const hullpeel::QhullRefusal& refusal) {
+        return qhullRefusalFailure(refusal.layer, refusal.code, refusal.message);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    } catch (const hullpeel::TooManyPoints&) {
+        return inputFailure("more than 4294967294 points, the most one run can number");
+    } catch (const std::exception& other) {
+        return engineFailure(other.what());
+    } catch (...) {
+        return inputFailure("unexpected failure");
+    }
+}
 
 std::string shownLine(std::string_view line) {
     std::string shown;

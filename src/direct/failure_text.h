@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -34,10 +35,16 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
 // The qhull engine refused the points left for `layer`.
 Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message);
 
-// Any other failure of the engine, in its own words.
+// Any other failure of the engine, in its own words, kept to one line.
 Failure engineFailure(std::string_view what);
 
 Failure outOfMemory();
+
+// The failure line of whatever was thrown: a Failure as it is, a qhull
+// refusal, memory, too many points, any other exception (CGAL's included)
+// by its text, and anything else as an unexpected failure; all status 1
+// but a usage error.
+Failure failureOf(std::exception_ptr error);
 
 // The offending line as shown inside quotes: control, quote, backslash and
 // non-ASCII bytes as \xNN, and at most the first 80 bytes, so the report

@@ -1,57 +1,41 @@
 #include "direct/input_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "direct/failure_text.h"
+#include "direct/file_io.h"
 
 namespace {
 
-std::string readAll(int fd, const std::string& name) {
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        throw fileFailure(name, errno);
-    // One byte beyond a regular file's size lets the read that sees its end
-    // go without growing the buffer.
-    size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
-    std::string bytes(capacity, '\0');
-    size_t used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw fileFailure(name, errno);
-        }
-        if (got == 0)
-            break;
-        used += static_cast<size_t>(got);
+// Reads of this size keep the system calls few and the buffer in the cache.
+constexpr size_t chunkBytes = size_t{1} << 20;
+
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd > 0)
+            ::close(fd);
     }
-    bytes.resize(used);
-    return bytes;
-}
+};
 
 }  // namespace
 
 std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-std::string readInput(const std::string& path) {
-    if (path == "-")
-        return readAll(0, inputName(path));
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw fileFailure(path, errno);
-    try {
-        std::string bytes = readAll(fd, path);
-        ::close(fd);
-        return bytes;
-    } catch (...) {
-        ::close(fd);
-        throw;
-    }
+PointTable readPointFile(const std::string& path, bool skipHeader, bool keepLabels,
+                         const std::function<void()>& afterChunk) {
+    std::string name = inputName(path);
+    OpenFile file{path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0)
+        throw fileFailure(name, errno);
+    PointCsvReader reader;
+    reader.options = {skipHeader, keepLabels, name};
+    readEverything(file.fd, name, chunkBytes, [&](std::string_view chunk) {
+        feedPointCsv(reader, chunk);
+        afterChunk();
+    });
+    return finishPointCsv(reader);
 }

@@ -1,12 +1,17 @@
-// The whole point file in one buffer, read with plain read(2): the reader
-// then walks it once, with no stream in between.
+// The point file, read in chunks with plain read(2) and checked line by
+// line as they arrive (point_csv.h), so a bad or endless file fails early.
 #pragma once
 
+#include <functional>
 #include <string>
 
-// `path` "-" is standard input. Throws Failure naming the file (or
-// "<stdin>") with the system's text.
-std::string readInput(const std::string& path);
+#include "direct/point_csv.h"
+
+// `path` "-" is standard input. `afterChunk` runs after each chunk (for the
+// progress line). Throws Failure naming the file (or "<stdin>") with the
+// system's text, or the first bad line.
+PointTable readPointFile(const std::string& path, bool skipHeader, bool keepLabels,
+                         const std::function<void()>& afterChunk);
 
 // The name failure lines use for `path`.
 std::string inputName(const std::string& path);

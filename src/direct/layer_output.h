@@ -10,10 +10,14 @@
 
 #include "direct/point_csv.h"
 
-// `text` is the point file the table was read from (for the labels).
+// The name failure lines give standard output.
+extern const std::string_view outputName;
+
 // Throws Failure naming "<stdout>".
-void writeLayers(std::span<const uint32_t> layers, const PointTable& table, std::string_view text,
-                 bool withLabels);
+void writeLayers(std::span<const uint32_t> layers, const PointTable& table, bool withLabels);
+
+// Writes `text` (help, version) to standard output; throws Failure.
+void writeStandardOutput(std::string_view text);
 
 // Closes standard output; throws Failure when the system reports an error.
 void closeStandardOutput();

@@ -7,16 +7,7 @@
 
 namespace {
 
-size_t countLines(std::string_view text) {
-    size_t lines = 0;
-    const char* at = text.data();
-    const char* end = text.data() + text.size();
-    while (const void* lf = std::memchr(at, '\n', static_cast<size_t>(end - at))) {
-        ++lines;
-        at = static_cast<const char*>(lf) + 1;
-    }
-    return lines + (at != end ? 1 : 0);
-}
+const std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // The offset of the next comma at or after `from`, or npos.
 size_t commaAfter(std::string_view line, size_t from) {
@@ -27,11 +18,24 @@ size_t commaAfter(std::string_view line, size_t from) {
                  : std::string_view::npos;
 }
 
-void readPointLine(std::string_view line, size_t lineNumber, const PointCsvOptions& options,
-                   hullpeel::Point3& point) {
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool isWord(std::string_view field) {
+    size_t at = field.find_first_not_of(" \t");
+    if (at != std::string_view::npos && field[at] == '"')
+        ++at;
+    return at < field.size() && isLetter(field[at]) &&
+           readNumberField(field).status == NumberStatus::notNumber;
+}
+
+Failure shapeFailure(const PointCsvReader& reader, std::string_view line, bool hint) {
+    return pointLineFailure(reader.options.fileName, reader.lineNumber, line, LineFault::shape, 0, hint);
+}
+
+void readPointLine(const PointCsvReader& reader, std::string_view line, hullpeel::Point3& point) {
     auto shapeFault = [&] {
-        return pointLineFailure(options.fileName, lineNumber, line, LineFault::shape, 0,
-                                lineNumber == 1 && !options.skipHeader);
+        return shapeFailure(reader, line,
+                            reader.lineNumber == 1 && !reader.options.skipHeader && looksLikeHeader(line));
     };
     size_t first = commaAfter(line, 0);
     size_t second = first == std::string_view::npos ? first : commaAfter(line, first + 1);
@@ -54,37 +58,110 @@ void readPointLine(std::string_view line, size_t lineNumber, const PointCsvOptio
     // A stray word in a later field says more about the line than an
     // infinity before it, so the shape is checked on all three first.
     if (notFinite >= 0)
-        throw pointLineFailure(options.fileName, lineNumber, line, LineFault::notFinite, notFinite,
-                               false);
+        throw pointLineFailure(reader.options.fileName, reader.lineNumber, line, LineFault::notFinite,
+                               notFinite, false);
+}
+
+// One whole line, its line feed taken off.
+void takeLine(PointCsvReader& reader, std::string_view line) {
+    ++reader.lineNumber;
+    if (line.size() > maxLineBytes)
+        throw shapeFailure(reader, line, false);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    if (reader.lineNumber == 1 && reader.options.skipHeader)
+        return;
+    PointTable& table = reader.table;
+    table.points.emplace_back();
+    readPointLine(reader, line, table.points.back());
+    if (reader.options.keepLabels) {
+        table.labelBytes.append(line.substr(0, line.find(',')));
+        table.labelEnds.push_back(table.labelBytes.size());
+    }
+}
+
+// Keeps the start of a line for the next chunk, unless it is already too
+// long: then it fails at once, without waiting for a line feed that may
+// never come.
+void keepPartial(PointCsvReader& reader, std::string_view start) {
+    if (reader.partial.size() + start.size() > maxLineBytes) {
+        reader.partial.append(start.substr(0, maxLineBytes + 1 - reader.partial.size()));
+        ++reader.lineNumber;
+        throw shapeFailure(reader, reader.partial, false);
+    }
+    reader.partial.append(start);
+}
+
+// Consumes what there is of a byte-order mark at the start of the text;
+// when the first bytes turn out to be no mark, they go back in front of the
+// text as the start of line 1.
+std::string_view skipByteOrderMark(PointCsvReader& reader, std::string_view bytes) {
+    while (!reader.started && !bytes.empty()) {
+        if (bytes[0] != byteOrderMark[reader.markMatched]) {
+            reader.partial.assign(byteOrderMark.substr(0, reader.markMatched));
+            reader.started = true;
+            break;
+        }
+        bytes.remove_prefix(1);
+        reader.started = ++reader.markMatched == byteOrderMark.size();
+    }
+    return bytes;
 }
 
 }  // namespace
 
-PointTable readPointCsv(std::string_view text, const PointCsvOptions& options) {
-    PointTable table;
-    size_t lines = countLines(text);
-    table.points.reserve(lines);
-    if (options.keepLabels)
-        table.lineStarts.reserve(lines);
-    size_t at = 0;
-    for (size_t lineNumber = 1; at < text.size(); ++lineNumber) {
-        size_t lf = text.find('\n', at);
-        size_t end = lf == std::string_view::npos ? text.size() : lf;
-        std::string_view line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (lineNumber > 1 || !options.skipHeader) {
-            table.points.emplace_back();
-            readPointLine(line, lineNumber, options, table.points.back());
-            if (options.keepLabels)
-                table.lineStarts.push_back(at);
-        }
-        at = lf == std::string_view::npos ? text.size() : lf + 1;
-    }
-    return table;
+std::string_view labelOf(const PointTable& table, size_t i) {
+    size_t start = i == 0 ? 0 : table.labelEnds[i - 1];
+    return std::string_view(table.labelBytes).substr(start, table.labelEnds[i] - start);
 }
 
-std::string_view labelAt(std::string_view text, size_t lineStart) {
-    std::string_view rest = text.substr(lineStart);
-    return rest.substr(0, rest.find(','));
+bool looksLikeHeader(std::string_view line) {
+    size_t comma = commaAfter(line, 0);
+    while (comma != std::string_view::npos) {
+        size_t next = commaAfter(line, comma + 1);
+        std::string_view field =
+            line.substr(comma + 1, next == std::string_view::npos ? std::string_view::npos : next - comma - 1);
+        if (isWord(field))
+            return true;
+        comma = next;
+    }
+    return false;
+}
+
+void feedPointCsv(PointCsvReader& reader, std::string_view bytes) {
+    bytes = skipByteOrderMark(reader, bytes);
+    while (!bytes.empty()) {
+        const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
+        if (!lf) {
+            keepPartial(reader, bytes);
+            return;
+        }
+        size_t length = static_cast<size_t>(static_cast<const char*>(lf) - bytes.data());
+        if (reader.partial.empty()) {
+            takeLine(reader, bytes.substr(0, length));
+        } else {
+            keepPartial(reader, bytes.substr(0, length));
+            takeLine(reader, reader.partial);
+            reader.partial.clear();
+        }
+        bytes.remove_prefix(length + 1);
+    }
+}
+
+PointTable finishPointCsv(PointCsvReader& reader) {
+    if (!reader.started)
+        reader.partial.assign(byteOrderMark.substr(0, reader.markMatched));
+    reader.started = true;
+    if (!reader.partial.empty()) {
+        takeLine(reader, reader.partial);
+        std::string().swap(reader.partial);
+    }
+    return std::move(reader.table);
+}
+
+PointTable readPointCsv(std::string_view text, const PointCsvOptions& options) {
+    PointCsvReader reader;
+    reader.options = options;
+    feedPointCsv(reader, text);
+    return finishPointCsv(reader);
 }

@@ -177,13 +177,15 @@ TEST(GoodInput, ProgressOnlyWhenAskedForOnANonTerminal) {
     RunResult shown = runDirect({"--threads", "2", "--progress", "points.csv"}, dir.path);
     EXPECT_EQ(shown.exitStatus, 0);
     EXPECT_TRUE(shown.out == quiet.out) << "the layers differ with --progress";
-    // Every update rewrites the line in place; the last one erases it.
+    // Every update rewrites the line in place; the last one erases it. The
+    // reading comes first, then the library's phases before the layers.
     std::string total = size == 25'000 ? "25,000" : "2,500";
-    const std::regex updates("(\rlayer [0-9]+(,[0-9]{3})*, [0-9]{1,3}(,[0-9]{3})* of " + total +
-                             " points left, [0-9]+\\.[0-9] s\x1b\\[K)+\r\x1b\\[K");
+    const std::regex updates("(\rreading, [0-9]+\\.[0-9] s\x1b\\[K)+"
+                             "(\r(merging equal points, " + total + " points|triangulating " + total +
+                             " points), [0-9]+\\.[0-9] s\x1b\\[K)*"
+                             "(\rlayer [0-9]+(,[0-9]{3})*, [0-9]{1,3}(,[0-9]{3})* of " + total +
+                             " points left, [0-9]+\\.[0-9] s\x1b\\[K)*\r\x1b\\[K");
     EXPECT_TRUE(std::regex_match(shown.err, updates)) << shown.err;
-    EXPECT_EQ(shown.err.rfind("\rlayer 0, " + total + " of " + total + " points left, ", 0), 0u)
-        << shown.err;
 }
 
 }  // namespace

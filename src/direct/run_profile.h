@@ -1,0 +1,16 @@
+// Where the time of a run went, printed on standard error after the run
+// when the environment variable HULLPEEL_PROFILE is set and not empty:
+//   hullpeel-profile: distinct 0.338 s
+//   hullpeel-profile: triangulation and adjacency 7.232 s
+//   hullpeel-profile: 519 layers, 15.3 candidate visits per point
+//   hullpeel-profile: hulls 10.651 s
+// (bench/layers keeps these lines in its results).
+#pragma once
+
+#include <string>
+
+#include "layers/convex_layers.h"
+
+bool profileWanted();
+
+std::string profileLines(const hullpeel::RunTimes& times);
