@@ -21,7 +21,6 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -38,92 +37,149 @@ struct Int2 {
     mpz_class x, y;
 };
 
-mpz_class dot(const Int3& a, const Int3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-mpz_class dot(const Int2& a, const Int2& b) { return a.x * b.x + a.y * b.y; }
-
-Int3 cross(const Int3& a, const Int3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-bool isZero(const Int2& a) { return sgn(a.x) == 0 && sgn(a.y) == 0; }
-
-// The smallest whole M >= 1 with M * t_j + s_j > 0 for every j, where
-// t_j > 0: the multiple of the plane's solution that outweighs v.
-mpz_class outweigh(const std::vector<mpz_class>& s, const std::vector<mpz_class>& t) {
-    mpz_class m = 1;
-    for (size_t j = 0; j < s.size(); ++j) {
-        if (sgn(s[j]) < 0) {
-            mpz_class need = mpz_class(-s[j]) / t[j] + 1;  // floor(-s/t) + 1 > -s/t
-            if (need > m)
-                m = need;
+// The half-space search, with its numbers kept from one call to the next:
+// a GMP number reuses its storage when assigned, so a peel allocates little
+// once its first points are done.
+class HalfSpaceSearch {
+public:
+    // Whether some c has c.v > 0 for every v in v[0, n) (none of them zero).
+    bool feasible(const std::vector<Int3>& v, size_t n) {
+        if (n == 0)
+            return true;
+        c_ = v[0];
+        for (size_t i = 1; i < n; ++i) {
+            dot(s_, c_, v[i]);
+            if (sgn(s_) > 0)
+                continue;
+            // Two vectors spanning the plane orthogonal to v[i]: v x axis,
+            // with an axis v is not parallel to, and v x (v x axis).
+            const Int3& a = v[i];
+            if (sgn(a.y) != 0 || sgn(a.z) != 0) {  // v x (1, 0, 0)
+                u1_.x = 0;
+                u1_.y = a.z;
+                mpz_neg(u1_.z.get_mpz_t(), a.y.get_mpz_t());
+            } else {  // v x (0, 1, 0)
+                mpz_neg(u1_.x.get_mpz_t(), a.z.get_mpz_t());
+                u1_.y = 0;
+                u1_.z = a.x;
+            }
+            crossInto(u2_, a, u1_);
+            if (w_.size() < i)
+                w_.resize(i);
+            for (size_t j = 0; j < i; ++j) {
+                dot(w_[j].x, u1_, v[j]);
+                dot(w_[j].y, u2_, v[j]);
+            }
+            if (!halfPlane(i))
+                return false;
+            // onPlane = d.x u1 + d.y u2 is positive on v[0, i) and
+            // orthogonal to v[i]; enough of it plus v[i] is positive on all.
+            combine(onPlane_.x, d_.x, u1_.x, d_.y, u2_.x);
+            combine(onPlane_.y, d_.x, u1_.y, d_.y, u2_.y);
+            combine(onPlane_.z, d_.x, u1_.z, d_.y, u2_.z);
+            m_ = 1;
+            for (size_t j = 0; j < i; ++j) {
+                dot(s_, a, v[j]);
+                if (sgn(s_) < 0) {
+                    dot(t_, onPlane_, v[j]);
+                    outweigh();
+                }
+            }
+            scaledPlus(c_.x, m_, onPlane_.x, a.x);
+            scaledPlus(c_.y, m_, onPlane_.y, a.y);
+            scaledPlus(c_.z, m_, onPlane_.z, a.z);
         }
-    }
-    return m;
-}
-
-// A d with d.w > 0 for every w, or none.
-std::optional<Int2> openHalfPlane(const std::vector<Int2>& w) {
-    for (const Int2& v : w)
-        if (isZero(v))
-            return std::nullopt;
-    if (w.empty())
-        return Int2{1, 0};
-    Int2 d = w[0];
-    for (size_t k = 1; k < w.size(); ++k) {
-        if (sgn(dot(d, w[k])) > 0)
-            continue;
-        // On the line d = t * perp: the earlier constraints are signs of t.
-        Int2 perp{-w[k].y, w[k].x};
-        int sign = 0;
-        for (size_t j = 0; j < k; ++j) {
-            int s = sgn(dot(perp, w[j]));
-            if (s == 0 || (sign != 0 && s != sign))
-                return std::nullopt;
-            sign = s;
-        }
-        if (sign < 0)
-            perp = {-perp.x, -perp.y};
-        std::vector<mpz_class> s(k), t(k);
-        for (size_t j = 0; j < k; ++j) {
-            s[j] = dot(w[k], w[j]);
-            t[j] = dot(perp, w[j]);
-        }
-        mpz_class m = outweigh(s, t);
-        d = {m * perp.x + w[k].x, m * perp.y + w[k].y};
-    }
-    return d;
-}
-
-// Whether some c has c.v > 0 for every v (v never zero).
-bool openHalfSpace(const std::vector<Int3>& v) {
-    if (v.empty())
         return true;
-    Int3 c = v[0];
-    for (size_t i = 1; i < v.size(); ++i) {
-        if (sgn(dot(c, v[i])) > 0)
-            continue;
-        // Two vectors spanning the plane orthogonal to v[i].
-        Int3 axis = (sgn(v[i].y) != 0 || sgn(v[i].z) != 0) ? Int3{1, 0, 0} : Int3{0, 1, 0};
-        Int3 u1 = cross(v[i], axis);
-        Int3 u2 = cross(v[i], u1);
-        std::vector<Int2> w(i);
-        for (size_t j = 0; j < i; ++j)
-            w[j] = {dot(u1, v[j]), dot(u2, v[j])};
-        std::optional<Int2> d = openHalfPlane(w);
-        if (!d)
-            return false;
-        Int3 onPlane{d->x * u1.x + d->y * u2.x, d->x * u1.y + d->y * u2.y,
-                     d->x * u1.z + d->y * u2.z};
-        std::vector<mpz_class> s(i), t(i);
-        for (size_t j = 0; j < i; ++j) {
-            s[j] = dot(v[i], v[j]);
-            t[j] = dot(onPlane, v[j]);
-        }
-        mpz_class m = outweigh(s, t);
-        c = {m * onPlane.x + v[i].x, m * onPlane.y + v[i].y, m * onPlane.z + v[i].z};
     }
-    return true;
-}
+
+private:
+    // A d (in d_) with d.w > 0 for every w in w_[0, n), or false.
+    bool halfPlane(size_t n) {
+        for (size_t j = 0; j < n; ++j)
+            if (sgn(w_[j].x) == 0 && sgn(w_[j].y) == 0)
+                return false;
+        d_ = w_[0];
+        for (size_t k = 1; k < n; ++k) {
+            const Int2& b = w_[k];
+            dot(s_, d_, b);
+            if (sgn(s_) > 0)
+                continue;
+            // On the line d = t * perp the earlier constraints are signs of t.
+            perp_.x = -b.y;
+            perp_.y = b.x;
+            int sign = 0;
+            for (size_t j = 0; j < k; ++j) {
+                dot(s_, perp_, w_[j]);
+                int s = sgn(s_);
+                if (s == 0 || (sign != 0 && s != sign))
+                    return false;
+                sign = s;
+            }
+            if (sign < 0) {
+                mpz_neg(perp_.x.get_mpz_t(), perp_.x.get_mpz_t());
+                mpz_neg(perp_.y.get_mpz_t(), perp_.y.get_mpz_t());
+            }
+            m_ = 1;
+            for (size_t j = 0; j < k; ++j) {
+                dot(s_, b, w_[j]);
+                if (sgn(s_) < 0) {
+                    dot(t_, perp_, w_[j]);
+                    outweigh();
+                }
+            }
+            scaledPlus(d_.x, m_, perp_.x, b.x);
+            scaledPlus(d_.y, m_, perp_.y, b.y);
+        }
+        return true;
+    }
+
+    // With s = s_ < 0 and t = t_ > 0, raises m_ to floor(-s / t) + 1 if that
+    // is larger: then m * t + s > 0.
+    void outweigh() {
+        mpz_neg(s_.get_mpz_t(), s_.get_mpz_t());
+        mpz_fdiv_q(need_.get_mpz_t(), s_.get_mpz_t(), t_.get_mpz_t());
+        mpz_add_ui(need_.get_mpz_t(), need_.get_mpz_t(), 1);
+        if (need_ > m_)
+            mpz_swap(need_.get_mpz_t(), m_.get_mpz_t());
+    }
+
+    static void dot(mpz_class& out, const Int3& a, const Int3& b) {
+        mpz_mul(out.get_mpz_t(), a.x.get_mpz_t(), b.x.get_mpz_t());
+        mpz_addmul(out.get_mpz_t(), a.y.get_mpz_t(), b.y.get_mpz_t());
+        mpz_addmul(out.get_mpz_t(), a.z.get_mpz_t(), b.z.get_mpz_t());
+    }
+    static void dot(mpz_class& out, const Int2& a, const Int2& b) {
+        mpz_mul(out.get_mpz_t(), a.x.get_mpz_t(), b.x.get_mpz_t());
+        mpz_addmul(out.get_mpz_t(), a.y.get_mpz_t(), b.y.get_mpz_t());
+    }
+    // out = p q + r s
+    static void combine(mpz_class& out, const mpz_class& p, const mpz_class& q, const mpz_class& r,
+                        const mpz_class& s) {
+        mpz_mul(out.get_mpz_t(), p.get_mpz_t(), q.get_mpz_t());
+        mpz_addmul(out.get_mpz_t(), r.get_mpz_t(), s.get_mpz_t());
+    }
+    // out = m p + q
+    static void scaledPlus(mpz_class& out, const mpz_class& m, const mpz_class& p, const mpz_class& q) {
+        mpz_mul(out.get_mpz_t(), m.get_mpz_t(), p.get_mpz_t());
+        mpz_add(out.get_mpz_t(), out.get_mpz_t(), q.get_mpz_t());
+    }
+    // out = p q - r s
+    static void difference(mpz_class& out, const mpz_class& p, const mpz_class& q, const mpz_class& r,
+                           const mpz_class& s) {
+        mpz_mul(out.get_mpz_t(), p.get_mpz_t(), q.get_mpz_t());
+        mpz_submul(out.get_mpz_t(), r.get_mpz_t(), s.get_mpz_t());
+    }
+    static void crossInto(Int3& out, const Int3& a, const Int3& b) {
+        difference(out.x, a.y, b.z, a.z, b.y);
+        difference(out.y, a.z, b.x, a.x, b.z);
+        difference(out.z, a.x, b.y, a.y, b.x);
+    }
+
+    std::vector<Int2> w_;
+    Int2 d_, perp_;
+    Int3 c_, u1_, u2_, onPlane_;
+    mpz_class m_, need_, s_, t_;
+};
 
 // The distinct points of a set as integers, and which one each input is.
 struct IntegerSet {
@@ -177,17 +233,26 @@ IntegerSet toIntegers(std::span<const PlainPoint> input) {
     return set;
 }
 
-// Whether points[p] is extreme among points[left]; `order` shuffles the
-// others, which changes only how long the search takes.
+// Whether points[p] is extreme among points[left]. The others are taken in
+// an order shuffled by `order`, which changes only how long the search
+// takes; `v` holds their differences to p.
 bool extremeAmong(const std::vector<Int3>& points, const std::vector<uint32_t>& left, uint32_t p,
-                  std::mt19937_64& order) {
-    std::vector<Int3> v;
-    v.reserve(left.size());
+                  std::mt19937_64& order, std::vector<Int3>& v, HalfSpaceSearch& search) {
+    std::vector<uint32_t> others;
+    others.reserve(left.size());
     for (uint32_t q : left)
         if (q != p)
-            v.push_back({points[q].x - points[p].x, points[q].y - points[p].y, points[q].z - points[p].z});
-    std::shuffle(v.begin(), v.end(), order);
-    return openHalfSpace(v);
+            others.push_back(q);
+    std::shuffle(others.begin(), others.end(), order);
+    if (v.size() < others.size())
+        v.resize(others.size());
+    for (size_t k = 0; k < others.size(); ++k) {
+        const Int3& q = points[others[k]];
+        mpz_sub(v[k].x.get_mpz_t(), q.x.get_mpz_t(), points[p].x.get_mpz_t());
+        mpz_sub(v[k].y.get_mpz_t(), q.y.get_mpz_t(), points[p].y.get_mpz_t());
+        mpz_sub(v[k].z.get_mpz_t(), q.z.get_mpz_t(), points[p].z.get_mpz_t());
+    }
+    return search.feasible(v, others.size());
 }
 
 }  // namespace
@@ -195,6 +260,8 @@ bool extremeAmong(const std::vector<Int3>& points, const std::vector<uint32_t>& 
 std::vector<uint32_t> rationalLayers(std::span<const PlainPoint> input) {
     IntegerSet set = toIntegers(input);
     std::mt19937_64 order(1);
+    std::vector<Int3> differences;
+    HalfSpaceSearch search;
     std::vector<uint32_t> layerOf(set.points.size(), UINT32_MAX);
     std::vector<uint32_t> left(set.points.size());
     for (size_t i = 0; i < left.size(); ++i)
@@ -203,7 +270,7 @@ std::vector<uint32_t> rationalLayers(std::span<const PlainPoint> input) {
         std::vector<uint32_t> rest;
         bool found = false;
         for (uint32_t p : left) {
-            if (extremeAmong(set.points, left, p, order)) {
+            if (extremeAmong(set.points, left, p, order, differences, search)) {
                 layerOf[p] = layer;
                 found = true;
             } else {
@@ -227,7 +294,9 @@ bool rationalIsExtreme(std::span<const PlainPoint> points, size_t index) {
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = static_cast<uint32_t>(i);
     std::mt19937_64 order(1);
-    return extremeAmong(set.points, all, set.idOf.at(index), order);
+    std::vector<Int3> differences;
+    HalfSpaceSearch search;
+    return extremeAmong(set.points, all, set.idOf.at(index), order, differences, search);
 }
 
 }  // namespace layers_check
