@@ -99,7 +99,7 @@ std::string helpText() {
            "  --engine qhull  the qhull library, as the qhull program would hull\n"
            "  --labels        print label,layer instead of the layer alone\n"
            "  --header        the first line is a header, not a point\n"
-           "  --threads N     use N threads (default: every hardware thread)\n"
+           "  --threads N     use N threads (default and most: every hardware thread)\n"
            "  --progress      show the progress line even when standard error is no terminal\n"
            "  --no-progress   never show it\n"
            "  --help          print this text\n"

@@ -66,7 +66,9 @@ Failure engineFailure(std::string_view what) {
     return inputFailure(line.empty() ? "unexpected failure" : line);
 }
 
-Failure outOfMemory() { return inputFailure("out of memory"); }
+const char outOfMemoryLine[] = "hullpeel-direct: out of memory\n";
+
+Failure outOfMemory() { return {outOfMemoryLine, 1}; }
 
 Failure failureOf(std::exception_ptr error) {
     try {

@@ -39,6 +39,8 @@ Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message);
 Failure engineFailure(std::string_view what);
 
 Failure outOfMemory();
+// Its line as a constant, for when there is no memory left to build one.
+extern const char outOfMemoryLine[];
 
 // The failure line of whatever was thrown: a Failure as it is, a qhull
 // refusal, memory, too many points, any other exception (CGAL's included)

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
             return reportFailure(failureOf(error));
         } catch (...) {
             // No memory left even for the text of the line.
-            return reportFailure(outOfMemory());
+            writeEverything(2, outOfMemoryLine);
+            return 1;
         }
     }
 }

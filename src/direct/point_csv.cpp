@@ -158,10 +158,3 @@ PointTable finishPointCsv(PointCsvReader& reader) {
     }
     return std::move(reader.table);
 }
-
-PointTable readPointCsv(std::string_view text, const PointCsvOptions& options) {
-    PointCsvReader reader;
-    reader.options = options;
-    feedPointCsv(reader, text);
-    return finishPointCsv(reader);
-}

@@ -51,9 +51,6 @@ void feedPointCsv(PointCsvReader& reader, std::string_view bytes);
 // The end of the text: takes a last line without a line feed.
 PointTable finishPointCsv(PointCsvReader& reader);
 
-// The whole text at once.
-PointTable readPointCsv(std::string_view text, const PointCsvOptions& options);
-
 // Whether line 1 looks like a header, so a failure on it suggests --header:
 // a field after the label (blanks and one double quote before it aside)
 // begins with an ASCII letter and is no number, as in "name,x,y,z". An

@@ -49,7 +49,7 @@ void fitArenasIntoAddressSpace() {
         writeEverything(2, failure.text);
     } catch (...) {
         // Building the text needs memory too; this one needs none.
-        writeEverything(2, "hullpeel-direct: out of memory\n");
+        writeEverything(2, outOfMemoryLine);
     }
     ::_exit(status);
 }
