@@ -79,8 +79,13 @@ Failure failureOf(std::exception_ptr error) {
         return qhullRefusalFailure(refusal.layer, refusal.code, refusal.message);
     } catch (const std::bad_alloc&) {
         return outOfMemory();
-    } catch (const hullpeel::TooManyPoints&) {
-        return inputFailure("more than 4294967294 points, the most one run can number");
+    } catch (const hullpeel::TooManyPoints& tooMany) {
+        // "convexLayers: more than ..." : the count is what the user can act on.
+        std::string_view what = tooMany.what();
+        std::string_view prefix = "convexLayers: ";
+        if (what.substr(0, prefix.size()) == prefix)
+            what.remove_prefix(prefix.size());
+        return inputFailure("too many points for one run: " + std::string(what));
     } catch (const std::exception& other) {
         return engineFailure(other.what());
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "direct/file_io.h"
+#include "direct/progress_line.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void fitArenasIntoAddressSpace() {
         for (;;)
             ::pause();
     }
+    eraseAnyProgress();
     int status = 1;
     try {
         std::exception_ptr error = std::current_exception();

@@ -2,8 +2,18 @@
 
 #include <time.h>
 
+#include <atomic>
+
 #include "direct/file_io.h"
 #include "layers/progress_text.h"
+
+namespace {
+
+const char erasure[] = "\r\x1b[K";
+
+std::atomic<bool> anyShown{false};
+
+}  // namespace
 
 double monotonicSeconds() {
     timespec now;
@@ -21,6 +31,7 @@ void showProgress(ProgressLine& line, const hullpeel::Progress& now) {
         return;
     line.lastDrawn = seconds;
     line.shown = true;
+    anyShown = true;
     writeEverything(2, "\r" + hullpeel::progressText(now, line.total, seconds - line.start) + "\x1b[K");
 }
 
@@ -28,5 +39,11 @@ void eraseProgress(ProgressLine& line) {
     if (!line.shown)
         return;
     line.shown = false;
-    writeEverything(2, "\r\x1b[K");
+    anyShown = false;
+    writeEverything(2, erasure);
+}
+
+void eraseAnyProgress() {
+    if (anyShown.exchange(false))
+        writeEverything(2, erasure);
 }

@@ -27,3 +27,7 @@ void showProgress(ProgressLine& line, const hullpeel::Progress& now);
 
 // Clears the line (before the output is written or a failure is printed).
 void eraseProgress(ProgressLine& line);
+
+// Clears whatever line is shown, from any thread, with no memory to spare:
+// before the failure line of a thread that cannot go on.
+void eraseAnyProgress();
