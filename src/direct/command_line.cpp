@@ -96,7 +96,7 @@ std::string helpText() {
            "vertices of the convex hull, 1 for those of the hull of what is left, ...\n"
            "\n"
            "  --engine exact  exact predicates; never refuses a flat remainder (default)\n"
-           "  --engine qhull  the qhull library, as the qhull program would hull\n"
+           "  --engine qhull  the qhull library in floating point, with qhull's options\n"
            "  --labels        print label,layer instead of the layer alone\n"
            "  --header        the first line is a header, not a point\n"
            "  --threads N     use N threads (default and most: every hardware thread)\n"

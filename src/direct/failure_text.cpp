@@ -49,6 +49,13 @@ Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message) 
                         (message.empty() ? "" : ": " + std::string(message)));
 }
 
+Failure qhullRangeFailure(std::string_view fileName, size_t lineNumber, double limit) {
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%g", limit);
+    return inputFailure(std::string(fileName) + ":" + std::to_string(lineNumber) + ": a coordinate beyond " + bound +
+                        " in magnitude overflows --engine qhull (the exact engine takes it)");
+}
+
 Failure engineFailure(std::string_view what) {
     // CGAL's texts run over several lines ("CGAL ERROR: ...\nExpr: ...").
     std::string line;

@@ -35,6 +35,9 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
 // The qhull engine refused the points left for `layer`.
 Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message);
 
+// A coordinate on line `lineNumber` beyond what the qhull engine takes.
+Failure qhullRangeFailure(std::string_view fileName, size_t lineNumber, double limit);
+
 // Any other failure of the engine, in its own words, kept to one line.
 Failure engineFailure(std::string_view what);
 

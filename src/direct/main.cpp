@@ -28,7 +28,12 @@ std::vector<uint32_t> peel(const PointTable& table, const CommandLine& line, Pro
     options.times = times;
     if (progress.enabled)
         options.progress = [&progress](const hullpeel::Progress& now) { showProgress(progress, now); };
-    return hullpeel::convexLayers(table.points, options);
+    try {
+        return hullpeel::convexLayers(table.points, options);
+    } catch (const hullpeel::BeyondQhullRange& beyond) {
+        // Points are lines in order; a skipped header is line 1.
+        throw qhullRangeFailure(inputName(line.pointFile), beyond.row + 1 + (line.header ? 1 : 0), beyond.limit);
+    }
 }
 
 void runLayers(const CommandLine& line, ProgressLine& progress) {

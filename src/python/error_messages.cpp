@@ -1,5 +1,7 @@
 #include "python/error_messages.h"
 
+#include <cstdio>
+
 namespace py = pybind11;
 
 namespace messages {
@@ -21,6 +23,13 @@ std::string pointsShape(const std::string& shape) {
 
 std::string nonFiniteRow(size_t row) {
     return "row " + std::to_string(row) + ": coordinate is not a finite number";
+}
+
+std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond) {
+    char bound[32];
+    std::snprintf(bound, sizeof bound, "%g", beyond.limit);
+    return "row " + std::to_string(beyond.row) + ": a coordinate beyond " + bound +
+           " in magnitude overflows engine=\"qhull\" (the exact engine takes it)";
 }
 
 std::string engineValue(py::handle engine) {

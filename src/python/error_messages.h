@@ -15,6 +15,7 @@ namespace messages {
 std::string pointsShape(const std::string& shape);
 // The first row, counted from 0, with a NaN or infinite coordinate.
 std::string nonFiniteRow(size_t row);
+std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond);
 
 // The keyword arguments; each names the value it was given.
 std::string engineValue(pybind11::handle engine);

@@ -46,6 +46,8 @@ namespace {
         throw;
     } catch (const hullpeel::NonFinitePoint& e) {
         throw py::value_error(messages::nonFiniteRow(e.row));
+    } catch (const hullpeel::BeyondQhullRange& e) {
+        throw py::value_error(messages::beyondQhullRange(e));
     } catch (const hullpeel::QhullRefusal& e) {
         raiseQhullError(e);
     } catch (const hullpeel::TooManyPoints& e) {

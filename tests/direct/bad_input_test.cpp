@@ -64,6 +64,12 @@ TEST(BadInput, PointFilesNameTheLineAndShowIt) {
         {"standard input", "x,y\n", {"-"},
          "<stdin>:1: expected label,x,y,z with three numbers, got \"x,y\" "
          "(use --header to skip a header line)"},
+        {"a coordinate qhull's arithmetic overflows", "a,0,0,0\nb,1,0,0\nc,0,-2e150,0\nd,0,0,1\n",
+         {"--engine", "qhull", "points.csv"},
+         "points.csv:3: a coordinate beyond 1e+100 in magnitude overflows --engine qhull (the exact engine takes it)"},
+        {"the same, counted past a header", "x,y,z,w\na,0,0,0\nb,1,0,0\nc,0,-2e150,0\nd,0,0,1\n",
+         {"--engine=qhull", "--header", "points.csv"},
+         "points.csv:4: a coordinate beyond 1e+100 in magnitude overflows --engine qhull (the exact engine takes it)"},
         {"a directory", "", {"sub"}, "sub: Is a directory"},
         {"a missing file", "", {"missing.csv"}, "missing.csv: No such file or directory"},
         {"a file on the way", "", {"points.csv/x"}, "points.csv/x: Not a directory"},

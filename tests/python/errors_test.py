@@ -42,6 +42,8 @@ REFUSALS = [
     ("the first of two bad rows", dict(points=two_bad_rows()), ValueError, "row 3: coordinate is not a finite number"),
     ("NaN with the qhull engine", dict(points=with_value(9, 0, numpy.nan), engine="qhull"), ValueError,
      "row 9: coordinate is not a finite number"),
+    ("a coordinate qhull's arithmetic overflows", dict(points=with_value(4, 2, -3e120), engine="qhull"), ValueError,
+     'row 4: a coordinate beyond 1e+100 in magnitude overflows engine="qhull" (the exact engine takes it)'),
     ("unknown engine", dict(points=CUBE, engine="fast"), ValueError, 'engine must be "exact" or "qhull", got "fast"'),
     ("engine in capitals", dict(points=CUBE, engine="EXACT"), ValueError,
      'engine must be "exact" or "qhull", got "EXACT"'),

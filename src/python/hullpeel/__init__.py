@@ -48,8 +48,8 @@ def convex_layers(
         input (lists, int or float32 arrays, strided views) is converted once.
         An empty array, of shape (0, 3) or (0,), has no points.
     engine: "exact" (exact predicates; never refuses a remainder) or "qhull"
-        (the qhull library, with the results of the qhull program; refuses
-        flat remainders).
+        (the qhull library in floating point, with the qhull program's
+        options; refuses flat remainders and coordinates beyond 1e100).
     threads: the number of threads, None for every hardware thread; a larger
         number than the machine runs is taken as that many.
     progress: True (or numpy.True_) draws a line on standard error, at most
