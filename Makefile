@@ -22,14 +22,14 @@ demo: build
 	@dir=$$(mktemp -d) && cd $$dir && $(CURDIR)/$(BUILD)/hullpeel "" $(CURDIR)/examples/nested-cubes.csv; status=$$?; rm -rf $$dir; exit $$status
 
 check: build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHULLPEEL_SANITIZE=ON $(CMAKE_FLAGS)
 
 check-sanitize: setup $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure --no-tests=error
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
