@@ -28,12 +28,14 @@ enum class LayerEngine {
 
 // What a run is busy with. `reading` is the callers' own (they read the
 // points before the library sees them); the library reports the others.
-enum class Phase { reading, merging, triangulating, peeling };
+// `hulling` and `locating` belong to layerHulls and peelingDepth, after
+// the peeling.
+enum class Phase { reading, merging, triangulating, peeling, hulling, locating };
 
 struct Progress {
     Phase phase = Phase::peeling;
     uint32_t layer = 0;     // the layer being peeled (phase peeling)
-    size_t pointsLeft = 0;  // input points without a layer yet
+    size_t pointsLeft = 0;  // input points without a layer yet; queries left while locating
 };
 
 // Where the time of a run went, filled in when LayerOptions::times is set.

@@ -30,6 +30,11 @@ std::string progressText(const Progress& progress, size_t total, double seconds)
         return "merging equal points, " + withThousands(total) + " points, " + time;
     case Phase::triangulating:
         return "triangulating " + withThousands(total) + " points, " + time;
+    case Phase::hulling:
+        return std::string("hulling the layers, ") + time;
+    case Phase::locating:
+        return "locating queries, " + withThousands(progress.pointsLeft) + " of " + withThousands(total) + " left, " +
+               time;
     case Phase::peeling:
         break;
     }

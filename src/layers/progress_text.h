@@ -3,6 +3,8 @@
 //   merging equal points, 1,000,000 points, 0.4 s
 //   triangulating 1,000,000 points, 3.1 s
 //   layer 212, 384,201 of 1,000,000 points left, 12.3 s
+//   hulling the layers, 14.0 s
+//   locating queries, 200,000 of 1,000,000 left, 15.2 s
 #pragma once
 
 #include <cstddef>
