@@ -9,6 +9,7 @@ import unittest
 
 import numpy
 
+import fixtures
 import hullpeel
 
 # (count, transform) of every family's sets.
@@ -16,10 +17,7 @@ SHAPES = [(40, "none"), (400, "none"), (60, "x1e-150"), (60, "x1e150"), (60, "+1
 
 
 def reference_command():
-    path = os.environ.get("HULLPEEL_LAYERS_REFERENCE", "")
-    if not path or not os.access(path, os.X_OK):
-        raise unittest.SkipTest("layers-reference is not built")
-    return path
+    return fixtures.built_command("HULLPEEL_LAYERS_REFERENCE", "layers-reference")
 
 
 def run_clean(test, args, cwd):

@@ -16,12 +16,17 @@ def source_dir():
     return os.environ["HULLPEEL_SOURCE_DIR"]
 
 
-def direct_command():
-    """The path of hullpeel-direct, or a skip when this build has none."""
-    path = os.environ.get("HULLPEEL_DIRECT", "")
+def built_command(variable, name):
+    """The path of a program of this build named by an environment
+    variable, or a skip when this build has none."""
+    path = os.environ.get(variable, "")
     if not path or not os.access(path, os.X_OK):
-        raise unittest.SkipTest("hullpeel-direct is not built")
+        raise unittest.SkipTest(name + " is not built")
     return path
+
+
+def direct_command():
+    return built_command("HULLPEEL_DIRECT", "hullpeel-direct")
 
 
 def point_set(kind, n, seed):
