@@ -22,11 +22,39 @@ unsigned threadCount(std::string_view text) {
     throw usageFailure("--threads takes a whole number from 1 up, got " + quoted(text));
 }
 
+Normalize normalizeNamed(std::string_view name) {
+    if (name == "n")
+        return Normalize::points;
+    if (name == "layers")
+        return Normalize::layers;
+    throw usageFailure("--normalize takes n or layers, got " + quoted(name));
+}
+
+// The mesh goes to a file of its own: standard output carries the layers.
+std::string meshFileNamed(std::string_view name) {
+    if (name.empty() || name == "-")
+        throw usageFailure("--hulls takes a file name, got " + quoted(name));
+    return std::string(name);
+}
+
+// The options that belong to one task only, checked once all are seen.
+void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, bool normalizeSeen) {
+    if (depthSeen && hullsSeen)
+        throw usageFailure("--depth-of and --hulls exclude each other");
+    if (normalizeSeen && !depthSeen)
+        throw usageFailure("--normalize needs --depth-of");
+    if (line.ascii && !hullsSeen)
+        throw usageFailure("--ascii needs --hulls");
+    if (depthSeen && line.queryFile == "-" && line.pointFile == "-")
+        throw usageFailure("QUERY_FILE and POINT_FILE cannot both be standard input");
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(std::span<const std::string_view> args) {
     CommandLine line;
     bool progressSeen = false, noProgressSeen = false, optionsEnded = false;
+    bool depthSeen = false, hullsSeen = false, normalizeSeen = false;
     std::optional<std::string_view> operand;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -65,6 +93,17 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
             line.engine = engineNamed(value());
         } else if (name == "--threads") {
             line.threads = threadCount(value());
+        } else if (name == "--depth-of") {
+            line.queryFile = std::string(value());
+            depthSeen = true;
+        } else if (name == "--normalize") {
+            line.normalize = normalizeNamed(value());
+            normalizeSeen = true;
+        } else if (name == "--hulls") {
+            line.meshFile = meshFileNamed(value());
+            hullsSeen = true;
+        } else if (name == "--ascii") {
+            flag(line.ascii);
         } else if (name == "--labels") {
             flag(line.labels);
         } else if (name == "--header") {
@@ -85,6 +124,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
                     : noProgressSeen ? ProgressChoice::never
                                      : ProgressChoice::whenTerminal;
     line.pointFile = std::string(*operand);
+    checkTaskOptions(line, depthSeen, hullsSeen, normalizeSeen);
+    line.task = depthSeen ? Task::depth : hullsSeen ? Task::hulls : Task::layers;
     return line;
 }
 
@@ -95,10 +136,23 @@ std::string helpText() {
            "- for standard input), one number per line in input order: 0 for the\n"
            "vertices of the convex hull, 1 for those of the hull of what is left, ...\n"
            "\n"
+           "With --depth-of, prints instead the peeling depth of every point of\n"
+           "QUERY_FILE (label,x,y,z lines too), in its order: how many of the hulls\n"
+           "peeled from POINT_FILE hold it, on their boundary or inside; a point of\n"
+           "layer k has depth k + 1, a point outside all of them depth 0. With\n"
+           "--hulls, prints the layers and writes the hull of every layer to\n"
+           "MESH_FILE: PLY (vertices the input points, faces with their layer), or OFF\n"
+           "when its name ends in .off.\n"
+           "\n"
            "  --engine exact  exact predicates; never refuses a flat remainder (default)\n"
            "  --engine qhull  the qhull library in floating point, with qhull's options\n"
-           "  --labels        print label,layer instead of the layer alone\n"
-           "  --header        the first line is a header, not a point\n"
+           "  --labels        print label,layer (label,depth) instead of the number alone\n"
+           "  --header        the first line of each file is a header, not a point\n"
+           "  --depth-of QUERY_FILE  print the depth of each query point instead\n"
+           "  --normalize n   the depth divided by the number of data points\n"
+           "  --normalize layers  the depth divided by the number of layers\n"
+           "  --hulls MESH_FILE  write each layer's hull too: PLY, or OFF for a .off name\n"
+           "  --ascii         an ASCII PLY instead of binary little-endian\n"
            "  --threads N     use N threads (default and most: every hardware thread)\n"
            "  --progress      show the progress line even when standard error is no terminal\n"
            "  --no-progress   never show it\n"

@@ -1,6 +1,8 @@
 // The command line of hullpeel-direct:
 //   hullpeel-direct [--engine exact|qhull] [--labels] [--header] [--threads N]
-//                   [--progress | --no-progress] POINT_FILE
+//                   [--progress | --no-progress]
+//                   [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]]
+//                   POINT_FILE
 // Options with a value take it as the next argument or after '='.
 #pragma once
 
@@ -14,14 +16,27 @@ enum class ProgressChoice { whenTerminal, always, never };
 
 enum class Request { run, help, version };
 
+// What a run prints: the layer of every point, the depth of every query
+// point, or the layers and a mesh file of their hulls.
+enum class Task { layers, depth, hulls };
+
+// A depth as printed: the count, or the count over the number of data
+// points or of layers.
+enum class Normalize { none, points, layers };
+
 struct CommandLine {
     Request request = Request::run;
+    Task task = Task::layers;
     hullpeel::LayerEngine engine = hullpeel::LayerEngine::exact;
     bool labels = false;
     bool header = false;
     unsigned threads = 0;  // 0: every hardware thread; never more than the machine runs
     ProgressChoice progress = ProgressChoice::whenTerminal;
     std::string pointFile;  // "-" is standard input
+    std::string queryFile;  // Task::depth; "-" is standard input
+    Normalize normalize = Normalize::none;
+    std::string meshFile;  // Task::hulls
+    bool ascii = false;    // an ASCII PLY instead of a binary one
 };
 
 // Throws Failure (failure_text.h) with status 2 for a usage error.

@@ -21,7 +21,7 @@ Failure inputFailure(std::string_view what) {
 std::string usageLine() {
     return "usage: " + program +
            " [--engine exact|qhull] [--labels] [--header] [--threads N] [--progress | --no-progress] "
-           "POINT_FILE";
+           "[--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]] POINT_FILE";
 }
 
 Failure usageFailure(std::string_view what) {
@@ -42,6 +42,16 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
     }
     return inputFailure(where + "expected label,x,y,z with three numbers, " + got +
                         (offerHeaderHint ? " (use --header to skip a header line)" : ""));
+}
+
+Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber) {
+    return inputFailure(std::string(fileName) + ":" + std::to_string(lineNumber) +
+                        ": a coordinate is not a finite number");
+}
+
+Failure meshTooLargeFailure(std::string_view fileName, size_t points) {
+    return inputFailure(std::string(fileName) + ": " + std::to_string(points) +
+                        " points are more than a PLY file's int vertex indices number");
 }
 
 Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message) {

@@ -19,7 +19,8 @@ std::string usageLine();
 // A bad command line: the reason, then the usage line; status 2.
 Failure usageFailure(std::string_view what);
 
-// A system call on `name` failed with `error` (an errno value).
+// A system call on `name` failed with `error` (an errno value): a file
+// read, standard output, or the mesh file and its temporary beside it.
 Failure fileFailure(std::string_view name, int error);
 
 enum class LineFault {
@@ -31,6 +32,13 @@ enum class LineFault {
 // given for a shape fault on line 1 when no header is skipped.
 Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line,
                          LineFault fault, int coordinate, bool offerHeaderHint);
+
+// A query point the library found not finite, by its line (the reader
+// lets none through, so this is the library's word against the reader's).
+Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber);
+
+// More points than the int vertex indices of a PLY file can name.
+Failure meshTooLargeFailure(std::string_view fileName, size_t points);
 
 // The qhull engine refused the points left for `layer`.
 Failure qhullRefusalFailure(uint32_t layer, int code, std::string_view message);

@@ -1,6 +1,8 @@
-// hullpeel-direct: the convex layer of every point of a point file, computed
-// in process by the hullpeel_layers library. Everything below main reports
-// failure by throwing; main prints the one line and picks the status.
+// hullpeel-direct: the convex layer of every point of a point file (or the
+// peeling depth of query points, or the hulls of the layers as a mesh
+// file), computed in process by the hullpeel_layers library. Everything
+// below main reports failure by throwing; main prints the one line and
+// picks the status.
 #include <unistd.h>
 
 #include <exception>
@@ -9,46 +11,124 @@
 #include <vector>
 
 #include "direct/command_line.h"
+#include "direct/depth_output.h"
 #include "direct/failure_text.h"
 #include "direct/file_io.h"
 #include "direct/input_file.h"
 #include "direct/layer_output.h"
+#include "direct/mesh_output.h"
+#include "direct/output_file.h"
 #include "direct/process_setup.h"
 #include "direct/progress_line.h"
 #include "direct/run_profile.h"
 #include "layers/convex_layers.h"
+#include "layers/layer_hulls.h"
+#include "layers/peeling_depth.h"
 
 namespace {
 
-std::vector<uint32_t> peel(const PointTable& table, const CommandLine& line, ProgressLine& progress,
-                           hullpeel::RunTimes* times) {
+hullpeel::LayerOptions layerOptions(const CommandLine& line, ProgressLine& progress, hullpeel::RunTimes* times) {
     hullpeel::LayerOptions options;
     options.engine = line.engine;
     options.threads = line.threads;
     options.times = times;
     if (progress.enabled)
         options.progress = [&progress](const hullpeel::Progress& now) { showProgress(progress, now); };
+    return options;
+}
+
+// Runs the library on the points of the point file, its qhull range failure
+// named by the line of the file.
+template <class Work>
+auto onPointFile(const CommandLine& line, Work work) {
     try {
-        return hullpeel::convexLayers(table.points, options);
+        return work();
     } catch (const hullpeel::BeyondQhullRange& beyond) {
         // Points are lines in order; a skipped header is line 1.
         throw qhullRangeFailure(inputName(line.pointFile), beyond.row + 1 + (line.header ? 1 : 0), beyond.limit);
     }
 }
 
-void runLayers(const CommandLine& line, ProgressLine& progress) {
+PointTable readPoints(const std::string& path, const CommandLine& line, bool keepLabels, ProgressLine& progress) {
     auto reading = [&progress] { showProgress(progress, {hullpeel::Phase::reading, 0, 0}); };
     reading();
-    PointTable table = readPointFile(line.pointFile, line.header, line.labels, reading);
-    progress.total = table.points.size();
+    return readPointFile(path, line.header, keepLabels, reading);
+}
 
-    hullpeel::RunTimes times;
-    std::vector<uint32_t> layers = peel(table, line, progress, &times);
-    eraseProgress(progress);
-    writeLayers(layers, table, line.labels);
+void finishOutput(const hullpeel::RunTimes& times) {
     closeStandardOutput();
     if (profileWanted())
         writeEverything(2, profileLines(times));
+}
+
+void runLayers(const CommandLine& line, ProgressLine& progress) {
+    PointTable table = readPoints(line.pointFile, line, line.labels, progress);
+    progress.total = table.points.size();
+
+    hullpeel::RunTimes times;
+    hullpeel::LayerOptions options = layerOptions(line, progress, &times);
+    std::vector<uint32_t> layers = onPointFile(line, [&] { return hullpeel::convexLayers(table.points, options); });
+    eraseProgress(progress);
+    writeLayers(layers, table, line.labels);
+    finishOutput(times);
+}
+
+void runDepth(const CommandLine& line, ProgressLine& progress) {
+    PointTable data = readPoints(line.pointFile, line, false, progress);
+    PointTable queries = readPoints(line.queryFile, line, line.labels, progress);
+    size_t dataPoints = data.points.size(), queryPoints = queries.points.size();
+    progress.total = dataPoints;
+
+    hullpeel::RunTimes times;
+    hullpeel::LayerOptions options = layerOptions(line, progress, &times);
+    if (progress.enabled) {
+        // The locating phase counts the queries left out of all queries.
+        options.progress = [&progress, dataPoints, queryPoints](const hullpeel::Progress& now) {
+            progress.total = now.phase == hullpeel::Phase::locating ? queryPoints : dataPoints;
+            showProgress(progress, now);
+        };
+    }
+    std::vector<uint32_t> depths = onPointFile(line, [&] {
+        try {
+            return hullpeel::peelingDepth(data.points, queries.points, options);
+        } catch (const hullpeel::NonFiniteQuery& query) {
+            throw queryNotFiniteFailure(inputName(line.queryFile), query.row + 1 + (line.header ? 1 : 0));
+        }
+    });
+    eraseProgress(progress);
+    size_t divisor = line.normalize == Normalize::layers ? times.layers : dataPoints;
+    writeDepths(depths, queries, line.labels, line.normalize, divisor);
+    finishOutput(times);
+}
+
+// The mesh file is opened first, so that a name it cannot have fails
+// before any work; it is complete and in place before the layers are
+// printed.
+void runHulls(const CommandLine& line, ProgressLine& progress) {
+    OutputFile mesh;
+    openOutputFile(mesh, line.meshFile);
+    PointTable table = readPoints(line.pointFile, line, line.labels, progress);
+    progress.total = table.points.size();
+
+    hullpeel::RunTimes times;
+    hullpeel::LayerOptions options = layerOptions(line, progress, &times);
+    hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(table.points, options); });
+    eraseProgress(progress);
+    writeMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.points, hulls);
+    completeOutputFile(mesh);
+    writeLayers(hulls.layers, table, line.labels);
+    finishOutput(times);
+}
+
+void runTask(const CommandLine& line, ProgressLine& progress) {
+    switch (line.task) {
+    case Task::layers:
+        return runLayers(line, progress);
+    case Task::depth:
+        return runDepth(line, progress);
+    case Task::hulls:
+        return runHulls(line, progress);
+    }
 }
 
 int run(const CommandLine& line) {
@@ -67,7 +147,7 @@ int run(const CommandLine& line) {
     progress.enabled = line.progress == ProgressChoice::always ||
                        (line.progress == ProgressChoice::whenTerminal && ::isatty(2));
     try {
-        runLayers(line, progress);
+        runTask(line, progress);
     } catch (...) {
         eraseProgress(progress);
         throw;

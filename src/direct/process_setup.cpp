@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<bool> reported{false};
+std::atomic<const char*> leftover{nullptr};
 
 // glibc gives each thread that allocates while the others do an arena of
 // its own, and reserves 64 MiB of address space for each. With every worker
@@ -43,6 +44,8 @@ void fitArenasIntoAddressSpace() {
             ::pause();
     }
     eraseAnyProgress();
+    if (const char* path = leftover.load())
+        ::unlink(path);
     int status = 1;
     try {
         std::exception_ptr error = std::current_exception();
@@ -63,6 +66,8 @@ void setUpProcess() {
     fitArenasIntoAddressSpace();
     std::set_terminate(onTerminate);
 }
+
+void removeOnFailure(const char* path) { leftover = path; }
 
 int reportFailure(const Failure& failure) {
     if (!reported.exchange(true))

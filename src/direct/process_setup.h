@@ -9,6 +9,11 @@
 // exception that escapes a thread into a failure line and status 1.
 void setUpProcess();
 
+// The half-written file to remove should a thread's failure end the
+// process, where no destructor runs; nullptr when there is none. `path`
+// must stay valid until it is replaced.
+void removeOnFailure(const char* path);
+
 // Prints the failure's line on standard error, unless another thread has
 // already printed one, and returns its status.
 int reportFailure(const Failure& failure);

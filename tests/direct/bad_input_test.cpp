@@ -11,7 +11,8 @@ namespace {
 
 const std::string usage =
     "usage: hullpeel-direct [--engine exact|qhull] [--labels] [--header] [--threads N] "
-    "[--progress | --no-progress] POINT_FILE\n";
+    "[--progress | --no-progress] [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]] "
+    "POINT_FILE\n";
 
 struct BadFile {
     const char* name;
