@@ -1,0 +1,81 @@
+#include "layers/own_threads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace hullpeel {
+
+void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
+                     const std::function<void()>& tick) {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::atomic<bool> stop{false};
+    unsigned running = 0;
+    std::exception_ptr failure;
+    auto body = [&] {
+        try {
+            work(stop);
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+            stop = true;
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        wake.notify_one();
+    };
+    std::vector<std::thread> threads;
+    std::exception_ptr startFailure, tickFailure;
+    try {
+        threads.reserve(count == 0 ? 1 : count);
+        for (unsigned i = 0; i < (count == 0 ? 1u : count); ++i) {
+            {
+                std::lock_guard lock(mutex);
+                ++running;
+            }
+            try {
+                threads.emplace_back(body);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                --running;
+                throw;
+            }
+        }
+    } catch (...) {
+        // Too few threads to be had: the ones started are stopped.
+        startFailure = std::current_exception();
+        stop = true;
+    }
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            if (wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0; }))
+                break;
+            if (tickFailure || stop)
+                continue;
+            lock.unlock();
+            try {
+                tick();
+            } catch (...) {
+                tickFailure = std::current_exception();
+                stop = true;
+            }
+            lock.lock();
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    if (tickFailure)
+        std::rethrow_exception(tickFailure);
+    if (startFailure)
+        std::rethrow_exception(startFailure);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+}  // namespace hullpeel

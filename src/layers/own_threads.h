@@ -1,0 +1,21 @@
+// Work on threads started for it alone. CGAL's triangulation insertion
+// keeps a scratch table per thread (a thread_local) that an exception in
+// the middle of an insertion, std::bad_alloc above all, leaves pointing at
+// freed cells; a thread that ends takes its table with it, so work that
+// inserts runs on threads that end with it, never on a pool's threads.
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+namespace hullpeel {
+
+// Runs `work(stop)` on `count` new threads (at least one) and waits for
+// all of them. Meanwhile the calling thread calls `tick` at least every
+// 0.2 s. Each worker should return soon once `stop` is set: it is set when
+// a worker throws or `tick` throws. The exception of `tick`, else the
+// first of a worker, is rethrown once every thread has ended.
+void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
+                     const std::function<void()>& tick);
+
+}  // namespace hullpeel
