@@ -17,18 +17,18 @@ std::string shown(py::handle value) {
 
 }  // namespace
 
-std::string pointsShape(const std::string& shape) {
-    return "points must have shape (n, 3), got " + shape;
+std::string pointsShape(const std::string& shape, const char* argument) {
+    return std::string(argument) + " must have shape (n, 3), got " + shape;
 }
 
-std::string nonFiniteRow(size_t row) {
-    return "row " + std::to_string(row) + ": coordinate is not a finite number";
+std::string nonFiniteRow(size_t row, const char* rows) {
+    return std::string(rows) + " " + std::to_string(row) + ": coordinate is not a finite number";
 }
 
-std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond) {
+std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond, const char* rows) {
     char bound[32];
     std::snprintf(bound, sizeof bound, "%g", beyond.limit);
-    return "row " + std::to_string(beyond.row) + ": a coordinate beyond " + bound +
+    return std::string(rows) + " " + std::to_string(beyond.row) + ": a coordinate beyond " + bound +
            " in magnitude overflows engine=\"qhull\" (the exact engine takes it)";
 }
 
@@ -42,6 +42,10 @@ std::string threadsValue(py::handle threads) {
 
 std::string progressValue(py::handle progress) {
     return "progress must be True, False or a callable (layer, points_left), got " + shown(progress);
+}
+
+std::string normalizeValue(py::handle normalize) {
+    return "normalize must be None, \"n\" or \"layers\", got " + shown(normalize);
 }
 
 std::string qhullRefusal(const hullpeel::QhullRefusal& refusal) {

@@ -11,16 +11,19 @@
 
 namespace messages {
 
-// points: the shape as Python prints it, "(5, 2)".
-std::string pointsShape(const std::string& shape);
-// The first row, counted from 0, with a NaN or infinite coordinate.
-std::string nonFiniteRow(size_t row);
-std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond);
+// An array argument (points, queries, data) by its name, with its shape as
+// Python prints it, "(5, 2)".
+std::string pointsShape(const std::string& shape, const char* argument = "points");
+// The first row, counted from 0, with a NaN or infinite coordinate, named
+// "row 7" for the points, "data row 7" or "query row 7" for peeling_depth.
+std::string nonFiniteRow(size_t row, const char* rows = "row");
+std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond, const char* rows = "row");
 
 // The keyword arguments; each names the value it was given.
 std::string engineValue(pybind11::handle engine);
 std::string threadsValue(pybind11::handle threads);
 std::string progressValue(pybind11::handle progress);
+std::string normalizeValue(pybind11::handle normalize);
 
 // The message of hullpeel.QhullError, the command's failure line without
 // its "hullpeel-direct: ".

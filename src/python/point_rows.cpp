@@ -23,7 +23,7 @@ bool readableInPlace(const py::array& array) {
 
 }  // namespace
 
-PointRows pointRows(py::handle points) {
+PointRows pointRows(py::handle points, const char* argument) {
     py::module_ numpy = py::module_::import("numpy");
     py::object float64 = numpy.attr("float64");
     py::array array = numpy.attr("asarray")(points, py::arg("dtype") = float64);
@@ -31,7 +31,7 @@ PointRows pointRows(py::handle points) {
         return {array, {}};
     if (array.ndim() != 2 || array.shape(1) != 3) {
         std::string shape = py::str(array.attr("shape"));
-        throw py::value_error(messages::pointsShape(shape));
+        throw py::value_error(messages::pointsShape(shape, argument));
     }
     if (!readableInPlace(array))
         array = numpy.attr("array")(array, py::arg("dtype") = float64, py::arg("order") = "C");

@@ -14,6 +14,6 @@ struct PointRows {
 };
 
 // A C-contiguous, aligned float64 array is used as it is; anything else is
-// converted once. Raises ValueError for a shape other than (n, 3); an empty
-// one-dimensional array counts as no points.
-PointRows pointRows(pybind11::handle points);
+// converted once. Raises ValueError for a shape other than (n, 3), naming
+// the argument; an empty one-dimensional array counts as no points.
+PointRows pointRows(pybind11::handle points, const char* argument = "points");

@@ -1,12 +1,14 @@
 """Convex layers (onion-peeling depth) of 3-d point sets, in process.
 
-convex_layers(points) gives every row of an (n, 3) array its layer.
+convex_layers(points) gives every row of an (n, 3) array its layer;
+layer_hulls(points) the layers with the hull of each as triangles;
+peeling_depth(queries, data) the depth of any points in the layers of data.
 QhullError is raised when the qhull engine refuses a remainder."""
 
 # The public names are plain Python, so that they pickle by reference
 # (multiprocessing sends hullpeel.convex_layers to its workers by name);
 # the compiled extension _hullpeel does the work.
-from typing import Callable, Literal, Optional, SupportsIndex, Union
+from typing import Callable, Literal, NamedTuple, Optional, SupportsIndex, Union, overload
 
 import numpy
 import numpy.typing
@@ -14,7 +16,7 @@ import numpy.typing
 from . import _hullpeel
 
 __version__: str = _hullpeel.__version__
-__all__ = ["QhullError", "convex_layers"]
+__all__ = ["LayerHulls", "QhullError", "convex_layers", "layer_hulls", "peeling_depth"]
 
 
 class QhullError(RuntimeError):
@@ -82,3 +84,113 @@ def convex_layers(
     array([0, 0, 0, 0, 0, 0, 0, 0, 1], dtype=int32)
     """
     return _hullpeel.convex_layers(points, engine, threads, progress)
+
+
+class LayerHulls(NamedTuple):
+    """The layers of a point set and the hull of each layer, over its rows.
+
+    layers: int32 (n,), the layer of every row, as convex_layers gives it.
+    triangles: int32 (m, 3), rows of the points: the hull of every layer
+        whose points span 3-d cut into triangles, counter-clockwise seen
+        from outside; a flat layer's polygon cut into triangles, each once.
+    triangle_layers: int32 (m,), the layer of each triangle.
+    segments: int32 (s, 2), the segment of each layer of two points
+        (a collinear layer). A layer of one point has neither.
+    segment_layers: int32 (s,), the layer of each segment.
+
+    Points with equal coordinates are named by the first row holding them."""
+
+    layers: numpy.typing.NDArray[numpy.int32]
+    triangles: numpy.typing.NDArray[numpy.int32]
+    triangle_layers: numpy.typing.NDArray[numpy.int32]
+    segments: numpy.typing.NDArray[numpy.int32]
+    segment_layers: numpy.typing.NDArray[numpy.int32]
+
+
+def layer_hulls(
+    points: numpy.typing.ArrayLike,
+    *,
+    engine: Literal["exact", "qhull"] = "exact",
+    threads: Optional[SupportsIndex] = None,
+) -> LayerHulls:
+    """The convex layers of the points and the hull of every layer, as a LayerHulls.
+
+    The hull of layer k is the hull of the points left before layer k is
+    peeled: its corners are exactly the points of layer k, and the hulls
+    are nested. points, engine and threads are taken, and refused, as
+    convex_layers takes them; the layers are convex_layers' own. The GIL is
+    released while the library works; Ctrl-C raises KeyboardInterrupt.
+
+    A tetrahedron around one point: four triangles of layer 0, and the
+    point alone as layer 1, with no triangle.
+
+    >>> import hullpeel
+    >>> hulls = hullpeel.layer_hulls([[0, 0, 0], [4, 0, 0], [0, 4, 0], [0, 0, 4], [1, 1, 1]])
+    >>> hulls.layers
+    array([0, 0, 0, 0, 1], dtype=int32)
+    >>> hulls.triangles.shape, hulls.triangle_layers.tolist(), hulls.segments.shape
+    ((4, 3), [0, 0, 0, 0], (0, 2))
+    """
+    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads))
+
+
+@overload
+def peeling_depth(
+    queries: numpy.typing.ArrayLike,
+    data: numpy.typing.ArrayLike,
+    *,
+    normalize: None = None,
+    engine: Literal["exact", "qhull"] = "exact",
+    threads: Optional[SupportsIndex] = None,
+) -> numpy.typing.NDArray[numpy.int32]: ...
+
+
+@overload
+def peeling_depth(
+    queries: numpy.typing.ArrayLike,
+    data: numpy.typing.ArrayLike,
+    *,
+    normalize: Literal["n", "layers"],
+    engine: Literal["exact", "qhull"] = "exact",
+    threads: Optional[SupportsIndex] = None,
+) -> numpy.typing.NDArray[numpy.float64]: ...
+
+
+def peeling_depth(
+    queries: numpy.typing.ArrayLike,
+    data: numpy.typing.ArrayLike,
+    *,
+    normalize: Optional[Literal["n", "layers"]] = None,
+    engine: Literal["exact", "qhull"] = "exact",
+    threads: Optional[SupportsIndex] = None,
+) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64]]:
+    """The peeling depth of every query point in the convex layers of data.
+
+    The depth of q is the number of layers k whose hull (of the points left
+    before layer k is peeled) holds q, on its boundary or inside: a point of
+    data's layer k has depth k + 1, a point outside the hull of all the
+    data depth 0. Decided with exact predicates, whatever the engine that
+    peels the data.
+
+    queries, data: anything numpy.asarray(..., dtype=numpy.float64) turns
+        into shape (n, 3), as convex_layers takes its points.
+    normalize: None for the depth as an int32 count; "n" for the depth over
+        the number of data rows, "layers" for the depth over the number of
+        layers, as float64 (0 when data is empty).
+    engine, threads: as convex_layers takes them, for peeling the data.
+
+    Returns a numpy.ndarray of shape (len(queries),), in query order. The
+    GIL is released while the library works; Ctrl-C raises
+    KeyboardInterrupt.
+
+    Raises ValueError as convex_layers does, naming the array ("queries
+    must have shape (n, 3), got (2, 2)") and the row ("query row 3: ...",
+    "data row 7: ..."), and for a normalize other than None, "n" or
+    "layers"; QhullError, MemoryError and RuntimeError as convex_layers.
+
+    >>> import hullpeel
+    >>> cube = [[x, y, z] for x in (0, 2) for y in (0, 2) for z in (0, 2)]
+    >>> hullpeel.peeling_depth([[1, 1, 1], [0, 0, 0], [5, 5, 5]], cube + [[1, 1, 1]])
+    array([2, 1, 0], dtype=int32)
+    """
+    return _hullpeel.peeling_depth(queries, data, normalize, engine, threads)

@@ -1,6 +1,6 @@
 """The compiled part of the package hullpeel; use the package's functions."""
 
-from typing import Callable, Union
+from typing import Callable, Tuple, Union
 
 import numpy
 import numpy.typing
@@ -13,6 +13,25 @@ def convex_layers(
     threads: object,
     progress: Union[bool, numpy.bool_, Callable[[int, int], object], None],
 ) -> numpy.typing.NDArray[numpy.int32]: ...
+
+def layer_hulls(
+    points: numpy.typing.ArrayLike,
+    engine: object,
+    threads: object,
+) -> Tuple[
+    numpy.typing.NDArray[numpy.int32],
+    numpy.typing.NDArray[numpy.int32],
+    numpy.typing.NDArray[numpy.int32],
+    numpy.typing.NDArray[numpy.int32],
+    numpy.typing.NDArray[numpy.int32],
+]: ...
+def peeling_depth(
+    queries: numpy.typing.ArrayLike,
+    data: numpy.typing.ArrayLike,
+    normalize: object,
+    engine: object,
+    threads: object,
+) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64]]: ...
 
 # For the tests.
 def _rows_address(points: numpy.typing.ArrayLike) -> int: ...
