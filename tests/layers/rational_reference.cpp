@@ -299,4 +299,45 @@ bool rationalIsExtreme(std::span<const PlainPoint> points, size_t index) {
     return extremeAmong(set.points, all, set.idOf.at(index), order, differences, search);
 }
 
+std::vector<uint32_t> rationalDepths(std::span<const PlainPoint> points, std::span<const uint32_t> layers,
+                                     std::span<const PlainPoint> queries) {
+    if (layers.size() != points.size())
+        throw std::invalid_argument("rational reference: one layer per point");
+    // Points and queries on one common scale.
+    std::vector<PlainPoint> all(points.begin(), points.end());
+    all.insert(all.end(), queries.begin(), queries.end());
+    IntegerSet set = toIntegers(all);
+    uint32_t layerCount = 0;
+    for (uint32_t k : layers)
+        layerCount = std::max(layerCount, k + 1);
+    std::vector<uint32_t> depths(queries.size(), 0);
+    std::vector<Int3> v;
+    HalfSpaceSearch search;
+    for (size_t j = 0; j < queries.size(); ++j) {
+        const Int3& q = set.points[set.idOf[points.size() + j]];
+        for (uint32_t k = 0; k < layerCount; ++k) {
+            size_t n = 0;
+            bool equal = false;
+            for (size_t i = 0; i < points.size() && !equal; ++i) {
+                if (layers[i] < k)
+                    continue;
+                if (set.idOf[i] == set.idOf[points.size() + j]) {
+                    equal = true;
+                    break;
+                }
+                if (v.size() <= n)
+                    v.resize(n + 1);
+                const Int3& p = set.points[set.idOf[i]];
+                mpz_sub(v[n].x.get_mpz_t(), p.x.get_mpz_t(), q.x.get_mpz_t());
+                mpz_sub(v[n].y.get_mpz_t(), p.y.get_mpz_t(), q.y.get_mpz_t());
+                mpz_sub(v[n].z.get_mpz_t(), p.z.get_mpz_t(), q.z.get_mpz_t());
+                ++n;
+            }
+            if (equal || (n > 0 && !search.feasible(v, n)))
+                ++depths[j];
+        }
+    }
+    return depths;
+}
+
 }  // namespace layers_check

@@ -22,4 +22,14 @@ std::vector<uint32_t> rationalLayers(std::span<const PlainPoint> points);
 // may hold copies of it: they do not count as other points).
 bool rationalIsExtreme(std::span<const PlainPoint> points, size_t index);
 
+// The peeling depth of each query: the number of layers k (`layers` as
+// rationalLayers gives them, one per point) whose remainder R_k, the
+// points of layer k and beyond, has the query in its closed convex hull.
+// Every k is tested on its own, by the same half-space search: q is
+// outside conv(R_k) exactly when the vectors p - q, p in R_k, lie in an
+// open half-space (q equal to a point of R_k is inside). Throws
+// std::invalid_argument on a coordinate that is NaN or infinite.
+std::vector<uint32_t> rationalDepths(std::span<const PlainPoint> points, std::span<const uint32_t> layers,
+                                     std::span<const PlainPoint> queries);
+
 }  // namespace layers_check
