@@ -17,13 +17,17 @@ namespace hullpeel {
 struct LayerHulls {
     std::vector<uint32_t> layers;  // the layer of every input row, as convexLayers gives it
     // A layer whose points span 3-d: its hull's faces cut into triangles,
-    // counter-clockwise seen from outside. A flat layer (a convex polygon):
-    // the polygon cut into triangles, each once, counter-clockwise seen
-    // from the side its normal points to. Three rows each.
+    // counter-clockwise seen from outside, a closed surface (each edge in
+    // two triangles) whose corners are the layer's points. A flat layer (a
+    // convex polygon): the polygon cut into triangles, each once, all
+    // facing one way (counter-clockwise seen from the side their common
+    // normal points to). Three rows each, the smallest first; the layers
+    // in order, a layer's triangles sorted, so the same points give the
+    // same lists whatever the thread count.
     std::vector<std::array<uint32_t, 3>> triangles;
     std::vector<uint32_t> triangleLayers;  // the layer of each triangle
-    // A collinear layer (two points): its segment. A layer of one point has
-    // neither triangles nor a segment.
+    // A collinear layer (two points): its segment, the smaller row first.
+    // A layer of one point has neither triangles nor a segment.
     std::vector<std::array<uint32_t, 2>> segments;
     std::vector<uint32_t> segmentLayers;
 };

@@ -3,7 +3,8 @@
 // edge or a corner is inside; a flat or collinear R_k holds the points of
 // its polygon or segment). A data point of layer k has depth k + 1; a
 // point outside the hull of all the data has depth 0. Decided with exact
-// predicates, whatever engine peels the data.
+// predicates, whatever engine peels the data. Each layer's triangulation
+// is kept while the queries are located: memory linear in the data.
 #pragma once
 
 #include <cstddef>
