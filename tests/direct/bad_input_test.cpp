@@ -9,10 +9,7 @@
 
 namespace {
 
-const std::string usage =
-    "usage: hullpeel-direct [--engine exact|qhull] [--labels] [--header] [--threads N] "
-    "[--progress | --no-progress] [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]] "
-    "POINT_FILE\n";
+const std::string usage = directUsage();
 
 struct BadFile {
     const char* name;

@@ -13,6 +13,12 @@ RunResult runDirect(const std::vector<std::string>& args, const std::string& wor
     return runBinary(directBinary(), args, workingDir, std::move(options));
 }
 
+std::string directUsage() {
+    return "usage: hullpeel-direct [--engine exact|qhull] [--labels] [--header] [--threads N] "
+           "[--progress | --no-progress] [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE "
+           "[--ascii]] POINT_FILE\n";
+}
+
 size_t largeSetSize() {
 #ifdef HULLPEEL_SANITIZED
     return 10'000;

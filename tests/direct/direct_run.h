@@ -14,6 +14,9 @@ std::string directBinary();
 RunResult runDirect(const std::vector<std::string>& args, const std::string& workingDir,
                     RunOptions options = {});
 
+// The usage line, line feed included, as every usage error ends.
+std::string directUsage();
+
 // Sizes of the random sets: the sanitizer build runs far slower.
 size_t largeSetSize();
 
