@@ -53,6 +53,11 @@ MYPY_CASES = [
     ("an unknown engine", "hullpeel.convex_layers([], engine='fast')", 'incompatible type "Literal[\'fast\']"'),
     ("threads as a text", "hullpeel.convex_layers([], threads='4')", 'incompatible type "str"'),
     ("engine by position", "hullpeel.convex_layers([], 'qhull')", "Too many positional arguments"),
+    ("the depths", "reveal_type(hullpeel.peeling_depth([], []))", "numpy._typing._32Bit"),
+    ("the normalized depths", "reveal_type(hullpeel.peeling_depth([], [], normalize='n'))",
+     "numpy._typing._64Bit"),
+    ("an unknown normalize", "hullpeel.peeling_depth([], [], normalize='m')", "No overload variant"),
+    ("a hull's triangles", "reveal_type(hullpeel.layer_hulls([]).triangles)", "numpy._typing._32Bit"),
 ]
 
 
@@ -79,16 +84,19 @@ class ExtensionStub(unittest.TestCase):
         present = {name for name in dir(_hullpeel) if not name.startswith("__")} | {"__version__"}
         self.assertEqual(declared, present)
 
-    def test_signature_of_convex_layers(self):
-        # pybind11 writes the signature as the docstring's first line.
-        first_line = _hullpeel.convex_layers.__doc__.splitlines()[0]
-        compiled = ast.parse("def " + first_line + ": pass").body[0]
-        self.assertEqual(parameters(stub_function("convex_layers")), parameters(compiled))
+    def test_signatures(self):
+        for name in ("convex_layers", "layer_hulls", "peeling_depth"):
+            with self.subTest(name):
+                # pybind11 writes the signature as the docstring's first line.
+                first_line = getattr(_hullpeel, name).__doc__.splitlines()[0]
+                compiled = ast.parse("def " + first_line + ": pass").body[0]
+                self.assertEqual(parameters(stub_function(name)), parameters(compiled))
 
 
 class PublicTypes(unittest.TestCase):
     def test_public_names(self):
-        self.assertEqual(sorted(hullpeel.__all__), ["QhullError", "convex_layers"])
+        self.assertEqual(sorted(hullpeel.__all__),
+                         ["LayerHulls", "QhullError", "convex_layers", "layer_hulls", "peeling_depth"])
         for name in hullpeel.__all__:
             self.assertEqual(getattr(hullpeel, name).__module__, "hullpeel")
         self.assertEqual(hullpeel.__version__, _hullpeel.__version__)
@@ -104,6 +112,28 @@ class PublicTypes(unittest.TestCase):
             self.assertIsNot(parameter.annotation, inspect.Parameter.empty, parameter.name)
         self.assertEqual(signature.return_annotation, numpy.typing.NDArray[numpy.int32])
 
+    def test_signatures_of_the_hull_functions(self):
+        keyword = inspect.Parameter.KEYWORD_ONLY
+        positional = inspect.Parameter.POSITIONAL_OR_KEYWORD
+        empty = inspect.Parameter.empty
+        # (function, its parameters, its return annotation)
+        rows = [
+            (hullpeel.layer_hulls, [("points", positional, empty), ("engine", keyword, "exact"),
+                                    ("threads", keyword, None)], hullpeel.LayerHulls),
+            (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, empty),
+                                      ("normalize", keyword, None), ("engine", keyword, "exact"),
+                                      ("threads", keyword, None)], None),
+        ]
+        for function, expected, returned in rows:
+            with self.subTest(function.__name__):
+                signature = inspect.signature(function)
+                self.assertEqual([(p.name, p.kind, p.default) for p in signature.parameters.values()], expected)
+                for parameter in signature.parameters.values():
+                    self.assertIsNot(parameter.annotation, empty, parameter.name)
+                self.assertIsNot(signature.return_annotation, empty)
+                if returned is not None:
+                    self.assertIs(signature.return_annotation, returned)
+
     def test_qhull_error(self):
         self.assertTrue(issubclass(hullpeel.QhullError, RuntimeError))
         self.assertEqual(hullpeel.QhullError.__annotations__, {"layer": int, "code": int})
@@ -116,13 +146,14 @@ class PublicTypes(unittest.TestCase):
         self.assertIn("onion peeling", shown.stdout)
         self.assertIn("progress(layer, points_left)", shown.stdout)
 
-    def test_docstring_example(self):
-        doc = hullpeel.convex_layers.__doc__
-        test = doctest.DocTestParser().get_doctest(doc, {}, "convex_layers", None, 0)
-        self.assertGreater(len(test.examples), 0)
-        runner = doctest.DocTestRunner(verbose=False, optionflags=doctest.NORMALIZE_WHITESPACE)
-        runner.run(test)
-        self.assertEqual(runner.summarize(verbose=False).failed, 0)
+    def test_docstring_examples(self):
+        for function in (hullpeel.convex_layers, hullpeel.layer_hulls, hullpeel.peeling_depth):
+            with self.subTest(function.__name__):
+                test = doctest.DocTestParser().get_doctest(function.__doc__, {}, function.__name__, None, 0)
+                self.assertGreater(len(test.examples), 0)
+                runner = doctest.DocTestRunner(verbose=False, optionflags=doctest.NORMALIZE_WHITESPACE)
+                runner.run(test)
+                self.assertEqual(runner.summarize(verbose=False).failed, 0)
 
 
 @unittest.skipUnless(mypy_available(), "mypy is not installed for this python (Debian: python3-mypy)")
