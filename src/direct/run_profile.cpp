@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 bool profileWanted() {
     const char* value = std::getenv("HULLPEEL_PROFILE");
@@ -9,7 +10,7 @@ bool profileWanted() {
 }
 
 std::string profileLines(const hullpeel::RunTimes& times) {
-    char text[512];
+    char text[1024];
     std::snprintf(text, sizeof text,
                   "hullpeel-profile: distinct %.3f s\n"
                   "hullpeel-profile: triangulation and adjacency %.3f s\n"
@@ -17,5 +18,15 @@ std::string profileLines(const hullpeel::RunTimes& times) {
                   "hullpeel-profile: hulls %.3f s\n",
                   times.merging, times.triangulating, static_cast<unsigned>(times.layers),
                   times.candidateVisitsPerPoint, times.peeling);
-    return text;
+    std::string lines = text;
+    // HULLPEEL_PROFILE=2: also how the run peeled.
+    const char* value = std::getenv("HULLPEEL_PROFILE");
+    if (!value || std::string(value) != "2")
+        return lines;
+    std::snprintf(text, sizeof text,
+                  "hullpeel-profile: plain loop %.3f s, rows from layer %u: %u blocks, %.2f margin points per "
+                  "point, %zu points on a block's hull\n",
+                  times.plainLoop, static_cast<unsigned>(times.rowsFrom), static_cast<unsigned>(times.blocks),
+                  times.marginPerPoint, times.uncertified);
+    return lines + text;
 }

@@ -4,6 +4,8 @@
 //   hullpeel-profile: triangulation and adjacency 7.232 s
 //   hullpeel-profile: 519 layers, 15.3 candidate visits per point
 //   hullpeel-profile: hulls 10.651 s
+// and with HULLPEEL_PROFILE=2 a fifth line, how the run peeled:
+//   hullpeel-profile: plain loop 0.092 s, rows from layer 2: 128 blocks, 0.60 margin points per point, 1239 points on a block's hull
 // (bench/layers keeps these lines in its results).
 #pragma once
 

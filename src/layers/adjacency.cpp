@@ -1,3 +1,19 @@
+// The neighbour rows, from one Delaunay triangulation per block.
+//
+// Why blocks are enough: the peeling (candidate_peel.cpp) needs only that
+// a point whose row is all left over is not extreme among the points left,
+// i.e. that it lies inside the hull of its row. The points are cut into
+// blocks of equal count (median cuts, block_partition.h), and each block is
+// triangulated with a margin of nearby points of other blocks. A point of
+// a block that is not on the hull of its block's triangulation is
+// surrounded by its star, whose vertices are its row, so it lies inside
+// the hull of its row, whatever the triangulation of the whole set would
+// be (in a flat block, inside its triangles; on a line, its two segments).
+// A point on its block's hull gets no such guarantee: it is `uncertified`
+// and stays a candidate throughout. Rows are made symmetric (q in p's row
+// puts p in q's), so a point becomes a candidate as soon as a point of its
+// row is peeled. An edge the whole set's triangulation would not have, or
+// one it misses, can only add candidates, never change a layer.
 #include "layers/adjacency.h"
 
 #include <CGAL/Delaunay_triangulation_3.h>
@@ -5,16 +21,21 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
-#include <numeric>
 #include <thread>
+
+#include "layers/block_partition.h"
 
 namespace hullpeel {
 
@@ -23,95 +44,186 @@ namespace {
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_3<uint32_t, Kernel>;
 using CellBase = CGAL::Delaunay_triangulation_cell_base_3<Kernel>;
-// One thread builds the triangulation. CGAL's concurrent insertion (a lock
-// grid over the bounding box) was measured 3.5 times faster on a quiet
-// machine for 10^6 uniform points, but it stalled: with waiting locks for
-// minutes on a busy machine, and with retrying locks for over two minutes
-// on 10^6 Gaussian points (6.5 s with one thread), where most points share
-// a few cells of the grid.
+// Each triangulation is built by one thread, without locks. CGAL's
+// concurrent insertion (a lock grid over the bounding box) stalled: with
+// waiting locks for minutes on a busy machine, and with retrying locks for
+// over two minutes on 10^6 Gaussian points, where most points share a few
+// cells of the grid. Blocks have no shared state to wait on.
 using Tds = CGAL::Triangulation_data_structure_3<VertexBase, CellBase, CGAL::Sequential_tag>;
 using Delaunay = CGAL::Delaunay_triangulation_3<Kernel, Tds>;
 using CgalPoint = Kernel::Point_3;
 
-// Points are inserted in batches small enough that the caller hears from
-// us about twice a second.
+// Points are inserted in batches small enough that a lone block of a
+// large set still lets the caller hear from us about twice a second.
 constexpr size_t kBatch = size_t{1} << 16;
 
+// Block sizes. A block of s points in a uniform set has a margin of about
+// ((s^(1/3) + 2 m) / s^(1/3))^3 - 1 of its own count for a margin of m
+// spacings (measured with m = 2: 0.30 at 31,000 points, 0.40 at 15,600,
+// 0.60 at 7,800). Small blocks still won at 10^6 cube points: 32, 64 and
+// 128 blocks took 0.67, 0.60 and 0.59 s (peak RSS 715, 570 and 465 MB:
+// 15 triangulations are alive at a time), as threads that finish early
+// find work. So blocks of 4,096 to 8,192 points, at least two per thread
+// while they are that large.
+constexpr double kMarginSpacings = 2.0;
+constexpr size_t kMinBlockPoints = 4096;
+constexpr size_t kMaxBlockPoints = 8192;
+constexpr size_t kLeafPoints = 256;
 
-using Edge = std::array<uint32_t, 2>;
-using Cell = std::array<uint32_t, 4>;
-
-// Every (vertex, neighbour) entry of `cells` and `edges` gathered by
-// vertex, then each row sorted and made unique, in parallel.
-Adjacency rowsOf(size_t pointCount, const std::vector<Cell>& cells, const std::vector<Edge>& edges,
-                 const std::function<void()>& tick) {
-    Adjacency adjacency;
-    std::vector<uint64_t> offsets(pointCount + 1, 0);
-    for (const Cell& c : cells)
-        for (uint32_t v : c)
-            offsets[v + 1] += 3;
-    for (const Edge& e : edges) {
-        ++offsets[e[0] + 1];
-        ++offsets[e[1] + 1];
-    }
-    for (size_t i = 0; i < pointCount; ++i)
-        offsets[i + 1] += offsets[i];
-    tick();
-    std::vector<uint32_t> raw(offsets[pointCount]);
-    std::vector<uint64_t> fill(offsets.begin(), offsets.end() - 1);
-    for (const Cell& c : cells)
-        for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b)
-                if (a != b)
-                    raw[fill[c[a]]++] = c[b];
-    for (const Edge& e : edges) {
-        raw[fill[e[0]]++] = e[1];
-        raw[fill[e[1]]++] = e[0];
-    }
-    tick();
-    // Rows made unique in place, then packed.
-    std::vector<uint64_t> unique(pointCount);
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, pointCount), [&](const tbb::blocked_range<size_t>& r) {
-        for (size_t i = r.begin(); i < r.end(); ++i) {
-            auto begin = raw.begin() + static_cast<std::ptrdiff_t>(offsets[i]);
-            auto end = raw.begin() + static_cast<std::ptrdiff_t>(offsets[i + 1]);
-            std::sort(begin, end);
-            unique[i] = static_cast<uint64_t>(std::unique(begin, end) - begin);
-        }
-    });
-    tick();
-    uint64_t total = std::accumulate(unique.begin(), unique.end(), uint64_t{0});
-    if (total > UINT32_MAX)
-        throw TooManyPoints("convexLayers: more than 2^32 Delaunay neighbours");
-    adjacency.neighbours.resize(total);
-    adjacency.offsets.resize(pointCount + 1);
-    uint32_t at = 0;
-    for (size_t i = 0; i < pointCount; ++i) {
-        std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>(offsets[i]), unique[i],
-                    adjacency.neighbours.begin() + at);
-        adjacency.offsets[i] = at;
-        at += static_cast<uint32_t>(unique[i]);
-    }
-    adjacency.offsets[pointCount] = at;
-    return adjacency;
+size_t blockCountFor(size_t points, size_t threads) {
+    size_t blocks = 1;
+    while (blocks * kMaxBlockPoints < points || (blocks < 2 * threads && 2 * blocks * kMinBlockPoints <= points))
+        blocks *= 2;
+    return blocks;
 }
 
+// What one block's triangulation gives: the rows of its own points, in
+// global indices, sorted, one after the other.
+struct BlockRows {
+    std::vector<uint32_t> counts;  // row length of each own point, in the block's order
+    std::vector<uint32_t> rows;
+    std::vector<uint32_t> uncertified;
+    size_t margin = 0;
+};
+
 struct Stopped {};
+
+// The margin of block `b`: points of other blocks at most kMarginSpacings
+// spacings outside the box of its points. The spacing is the smaller of
+// the block's and that of the leaf the point is in, so a sparse block
+// beside a dense one takes a thin layer of the dense one.
+std::vector<uint32_t> marginOf(const BlockPartition& partition, std::span<const Point3> points, const KdNode& block) {
+    std::vector<uint32_t> margin;
+    double reach = kMarginSpacings * block.spacing;
+    Box query = block.box;
+    for (int a = 0; a < 3; ++a) {
+        query.lo[a] -= reach;
+        query.hi[a] += reach;
+    }
+    forPointsIn(partition, points, query, [&](uint32_t i, int32_t leafId) {
+        const KdNode& leaf = partition.nodes[static_cast<size_t>(leafId)];
+        if (leaf.from >= block.from && leaf.to <= block.to)
+            return;
+        const Point3& p = points[i];
+        const std::array<double, 3> c{p.x, p.y, p.z};
+        double outside = 0;
+        for (int a = 0; a < 3; ++a)
+            outside = std::max({outside, block.box.lo[a] - c[a], c[a] - block.box.hi[a]});
+        if (outside <= kMarginSpacings * std::min(block.spacing, leaf.spacing))
+            margin.push_back(i);
+    });
+    return margin;
+}
+
+// Rows of the block's own points (local indices below `own`), from the
+// cells in a 3-d triangulation, from the edges in a flatter one. The
+// triangulation is freed before the rows are gathered: at 10^6 points, 15
+// blocks of 40,000 points at a time, that took the peak RSS from 908 MB
+// to 711 MB.
+void rowsOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>& global, uint32_t own,
+                 BlockRows& out, const std::function<void()>& batchDone) {
+    std::vector<Delaunay::Vertex_handle> hull;
+    dt->adjacent_vertices(dt->infinite_vertex(), std::back_inserter(hull));
+    for (const auto& v : hull)
+        if (v->info() < own)
+            out.uncertified.push_back(global[v->info()]);
+    hull = {};
+    // Cells (or edges) with a point of the block's own, as local indices;
+    // an edge is a cell whose last two entries repeat its first.
+    std::vector<std::array<uint32_t, 4>> cells;
+    auto keep = [&](std::array<uint32_t, 4> q) {
+        if (q[0] < own || q[1] < own || q[2] < own || q[3] < own) {
+            cells.push_back(q);
+            if (cells.size() % (size_t{1} << 20) == 0)
+                batchDone();
+        }
+    };
+    if (dt->dimension() == 3) {
+        cells.reserve(dt->number_of_finite_cells());
+        for (auto c = dt->finite_cells_begin(); c != dt->finite_cells_end(); ++c)
+            keep({c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(), c->vertex(3)->info()});
+    } else {
+        for (auto e = dt->finite_edges_begin(); e != dt->finite_edges_end(); ++e) {
+            uint32_t u = e->first->vertex(e->second)->info(), v = e->first->vertex(e->third)->info();
+            keep({u, v, u, v});
+        }
+    }
+    dt.reset();
+    std::vector<uint32_t> start(own + 1, 0);
+    for (const auto& q : cells)
+        for (uint32_t v : q)
+            if (v < own)
+                start[v + 1] += 3;
+    for (uint32_t i = 0; i < own; ++i)
+        start[i + 1] += start[i];
+    std::vector<uint32_t> raw(start[own]);
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+    for (const auto& q : cells)
+        for (int a = 0; a < 4; ++a)
+            if (q[a] < own)
+                for (int b = 0; b < 4; ++b)
+                    if (b != a)
+                        raw[fill[q[a]]++] = q[b];
+    cells = {};
+    out.counts.assign(own, 0);
+    out.rows.reserve(raw.size() / 2);
+    for (uint32_t i = 0; i < own; ++i) {
+        auto begin = raw.begin() + start[i], end = raw.begin() + start[i + 1];
+        for (auto k = begin; k != end; ++k)
+            *k = global[*k];
+        std::sort(begin, end);
+        // An edge's entries hold the point itself (u, v, u, v): dropped.
+        end = std::remove(begin, std::unique(begin, end), global[i]);
+        out.counts[i] = static_cast<uint32_t>(end - begin);
+        out.rows.insert(out.rows.end(), begin, end);
+    }
+}
+
+void triangulateBlock(const BlockPartition& partition, std::span<const Point3> points, size_t blockIndex,
+                      bool withMargin, BlockRows& out, const std::function<void()>& batchDone) {
+    const KdNode& block = partition.nodes[partition.blocks[blockIndex]];
+    std::vector<uint32_t> global(partition.order.begin() + block.from, partition.order.begin() + block.to);
+    uint32_t own = static_cast<uint32_t>(global.size());
+    if (withMargin) {
+        std::vector<uint32_t> margin = marginOf(partition, points, block);
+        global.insert(global.end(), margin.begin(), margin.end());
+    }
+    out.margin = global.size() - own;
+    auto dt = std::make_unique<Delaunay>();
+    std::vector<std::pair<CgalPoint, uint32_t>> batch;
+    for (size_t from = 0; from < global.size(); from += kBatch) {
+        size_t to = std::min(global.size(), from + kBatch);
+        batch.clear();
+        for (size_t k = from; k < to; ++k) {
+            const Point3& p = points[global[k]];
+            batch.emplace_back(CgalPoint(p.x, p.y, p.z), static_cast<uint32_t>(k));
+        }
+        dt->insert(batch.begin(), batch.end());
+        batchDone();
+    }
+    batch = {};
+    rowsOfBlock(std::move(dt), global, own, out, batchDone);
+    if (!withMargin)
+        out.uncertified.clear();  // one block: its hull is the set's, see candidate_peel.cpp
+}
 
 // CGAL's insertion keeps a scratch table per thread (a thread_local) that
 // an exception in the middle of an insertion, std::bad_alloc above all,
 // leaves pointing at freed cells: the next triangulation on that thread
-// would crash. So each triangulation runs on a thread of its own, which
-// takes the table with it when it ends. The calling thread waits for it
-// and calls `tick` meanwhile (after each batch, and at least every 0.2 s),
-// so progress reports stay on the caller's thread; an exception from
-// `tick` stops the work at its next batch and is rethrown.
-void onOwnThread(const std::function<void(const std::function<void()>& batchDone)>& work,
-                 const std::function<void()>& tick) {
+// would crash. So the blocks are triangulated on threads of our own, made
+// for this call, and a thread whose block fails does no other and ends,
+// taking the table with it. The calling thread waits for them and calls
+// `tick` meanwhile (after each batch of a worker, and at least every
+// 0.2 s), so progress reports stay on the caller's thread; an exception
+// from `tick` or from a worker stops the others at their next batch, and
+// the first is rethrown.
+void onOwnThreads(size_t workers, const std::function<void(const std::function<void()>& batchDone)>& work,
+                  const std::function<void()>& tick) {
     std::mutex mutex;
     std::condition_variable wake;
-    bool done = false, batchDue = false, stop = false;
-    std::exception_ptr failure, tickFailure;
+    size_t running = 0;
+    bool batchDue = false, stop = false;
+    std::exception_ptr failure;
     auto batchDone = [&] {
         std::lock_guard lock(mutex);
         if (stop)
@@ -119,79 +231,182 @@ void onOwnThread(const std::function<void(const std::function<void()>& batchDone
         batchDue = true;
         wake.notify_one();
     };
-    std::thread worker([&] {
+    auto body = [&] {
+        std::exception_ptr mine;
         try {
             work(batchDone);
+        } catch (const Stopped&) {
         } catch (...) {
-            failure = std::current_exception();
+            mine = std::current_exception();
         }
         std::lock_guard lock(mutex);
-        done = true;
+        if (mine && !failure)
+            failure = mine;
+        stop = stop || mine != nullptr;
+        --running;
         wake.notify_one();
-    });
+    };
+    // A thread that cannot start (in a small address space, each reserves
+    // its stack) leaves the blocks to the others; only when none starts
+    // does the run fail.
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    for (size_t k = 0; k < workers; ++k) {
+        {
+            std::lock_guard lock(mutex);
+            ++running;
+        }
+        try {
+            threads.emplace_back(body);
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            --running;
+            if (threads.empty())
+                throw;
+            break;
+        }
+    }
     {
         std::unique_lock lock(mutex);
-        while (!done) {
-            wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return done || batchDue; });
+        while (running > 0) {
+            wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0 || batchDue; });
             batchDue = false;
-            if (done || tickFailure)
+            if (running == 0 || stop)
                 continue;
             lock.unlock();
+            std::exception_ptr tickFailure;
             try {
                 tick();
             } catch (...) {
                 tickFailure = std::current_exception();
             }
             lock.lock();
-            stop = tickFailure != nullptr;
+            if (tickFailure) {
+                stop = true;
+                if (!failure)
+                    failure = tickFailure;
+            }
         }
     }
-    worker.join();
-    if (tickFailure)
-        std::rethrow_exception(tickFailure);
+    for (std::thread& t : threads)
+        t.join();
     if (failure)
         std::rethrow_exception(failure);
 }
 
-void triangulate(std::span<const Point3> points, std::vector<Cell>& cells, std::vector<Edge>& edges,
-                 const std::function<void()>& batchDone) {
-    if (points.size() >= 2) {
-        auto dt = std::make_unique<Delaunay>();
-        std::vector<std::pair<CgalPoint, uint32_t>> batch;
-        for (size_t from = 0; from < points.size(); from += kBatch) {
-            size_t to = std::min(points.size(), from + kBatch);
-            batch.clear();
-            for (size_t i = from; i < to; ++i)
-                batch.emplace_back(CgalPoint(points[i].x, points[i].y, points[i].z), static_cast<uint32_t>(i));
-            dt->insert(batch.begin(), batch.end());
-            batchDone();
+// The blocks' rows in the order of the points, made symmetric: an entry
+// q of p's row where p is missing from q's row (possible only across
+// blocks) puts p in q's row.
+Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::vector<BlockRows>& blocks,
+                     const std::function<void()>& tick) {
+    size_t blockCount = blocks.size();
+    std::vector<uint32_t> blockOf(pointCount), length(pointCount), rowAt(pointCount);
+    tbb::parallel_for(size_t{0}, blockCount, [&](size_t b) {
+        const KdNode& node = partition.nodes[partition.blocks[b]];
+        uint32_t at = 0;
+        for (uint32_t k = node.from; k < node.to; ++k) {
+            uint32_t i = partition.order[k];
+            blockOf[i] = static_cast<uint32_t>(b);
+            length[i] = blocks[b].counts[k - node.from];
+            rowAt[i] = at;
+            at += length[i];
         }
-        batch = {};
-        if (dt->dimension() == 3) {
-            cells.reserve(dt->number_of_finite_cells());
-            for (auto c = dt->finite_cells_begin(); c != dt->finite_cells_end(); ++c) {
-                cells.push_back({c->vertex(0)->info(), c->vertex(1)->info(), c->vertex(2)->info(),
-                                 c->vertex(3)->info()});
-                if (cells.size() % (size_t{1} << 22) == 0)
-                    batchDone();
+        blocks[b].counts = {};
+    });
+    auto rowOf = [&](uint32_t i) {
+        const uint32_t* begin = blocks[blockOf[i]].rows.data() + rowAt[i];
+        return std::span<const uint32_t>(begin, length[i]);
+    };
+    std::vector<std::vector<uint64_t>> missing(blockCount);
+    tbb::parallel_for(size_t{0}, blockCount, [&](size_t b) {
+        const KdNode& node = partition.nodes[partition.blocks[b]];
+        for (uint32_t k = node.from; k < node.to; ++k) {
+            uint32_t p = partition.order[k];
+            for (uint32_t q : rowOf(p)) {
+                if (blockOf[q] == b)
+                    continue;
+                std::span<const uint32_t> back = rowOf(q);
+                if (!std::binary_search(back.begin(), back.end(), p))
+                    missing[b].push_back(uint64_t{q} << 32 | p);
             }
-        } else {
-            // A flat or collinear set: its triangulation has no cells.
-            for (auto e = dt->finite_edges_begin(); e != dt->finite_edges_end(); ++e)
-                edges.push_back({e->first->vertex(e->second)->info(), e->first->vertex(e->third)->info()});
         }
+    });
+    tick();
+    std::vector<uint64_t> added;
+    for (auto& m : missing) {
+        added.insert(added.end(), m.begin(), m.end());
+        m = {};
     }
+    tbb::parallel_sort(added.begin(), added.end());
+    std::vector<uint32_t> addedFrom(pointCount + 1, 0);
+    for (uint64_t e : added)
+        ++addedFrom[(e >> 32) + 1];
+    for (size_t i = 0; i < pointCount; ++i)
+        addedFrom[i + 1] += addedFrom[i];
+    Adjacency adjacency;
+    adjacency.offsets.resize(pointCount + 1);
+    uint64_t total = 0;
+    for (size_t i = 0; i < pointCount; ++i) {
+        adjacency.offsets[i] = static_cast<uint32_t>(total);
+        total += length[i] + (addedFrom[i + 1] - addedFrom[i]);
+        if (total > UINT32_MAX)
+            throw TooManyPoints("convexLayers: more than 2^32 Delaunay neighbours");
+    }
+    adjacency.offsets[pointCount] = static_cast<uint32_t>(total);
+    tick();
+    adjacency.neighbours.resize(total);
+    tbb::parallel_for(size_t{0}, blockCount, [&](size_t b) {
+        const KdNode& node = partition.nodes[partition.blocks[b]];
+        for (uint32_t k = node.from; k < node.to; ++k) {
+            uint32_t i = partition.order[k];
+            std::span<const uint32_t> row = rowOf(i);
+            uint32_t* out = adjacency.neighbours.data() + adjacency.offsets[i];
+            std::copy(row.begin(), row.end(), out);
+            for (uint32_t e = addedFrom[i]; e < addedFrom[i + 1]; ++e)
+                out[row.size() + (e - addedFrom[i])] = static_cast<uint32_t>(added[e]);
+            if (addedFrom[i + 1] > addedFrom[i])
+                std::inplace_merge(out, out + row.size(), out + row.size() + (addedFrom[i + 1] - addedFrom[i]));
+        }
+    });
+    for (BlockRows& block : blocks) {
+        adjacency.uncertified.insert(adjacency.uncertified.end(), block.uncertified.begin(), block.uncertified.end());
+        adjacency.marginPoints += block.margin;
+        block = {};
+    }
+    std::sort(adjacency.uncertified.begin(), adjacency.uncertified.end());
+    adjacency.blocks = static_cast<uint32_t>(blockCount);
+    return adjacency;
 }
 
 }  // namespace
 
-Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<void()>& tick) {
-    std::vector<Cell> cells;
-    std::vector<Edge> edges;
-    onOwnThread([&](const std::function<void()>& batchDone) { triangulate(points, cells, edges, batchDone); },
-                tick);
+Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const std::function<void()>& tick) {
+    size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    if (points.size() < 2) {
+        Adjacency lone;
+        lone.offsets.assign(points.size() + 1, 0);
+        lone.blocks = 1;
+        return lone;
+    }
+    if (blocks == 0)
+        blocks = blockCountFor(points.size(), threads);
+    size_t leaf = blocks > 1 ? std::clamp<size_t>(points.size() / (2 * blocks), 1, kLeafPoints) : points.size();
+    BlockPartition partition = blockPartition(points, blocks, leaf);
     tick();
-    return rowsOf(points.size(), cells, edges, tick);
+    size_t blockCount = partition.blocks.size();
+    std::vector<BlockRows> rows(blockCount);
+    std::atomic<size_t> nextBlock{0};
+    onOwnThreads(
+        std::min(threads, blockCount),
+        [&](const std::function<void()>& batchDone) {
+            for (size_t b; (b = nextBlock.fetch_add(1)) < blockCount;) {
+                triangulateBlock(partition, points, b, blockCount > 1, rows[b], batchDone);
+                batchDone();
+            }
+        },
+        tick);
+    tick();
+    return joinedRows(points.size(), partition, rows, tick);
 }
 
 }  // namespace hullpeel

@@ -1,7 +1,9 @@
-// Which points are Delaunay neighbours: the vertex adjacency of the 3-d
-// Delaunay triangulation of the distinct points, in compressed rows.
+// Which points are Delaunay neighbours, in compressed rows: the vertex
+// adjacency of 3-d Delaunay triangulations of the distinct points, built
+// in blocks (adjacency.cpp says why that is enough for the peeling).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -14,15 +16,23 @@ namespace hullpeel {
 struct Adjacency {
     std::vector<uint32_t> offsets;     // one more than there are points
     std::vector<uint32_t> neighbours;  // of point i: [offsets[i], offsets[i + 1])
+    // Points on the hull of their own block's triangulation: their rows
+    // do not surround them, so they stay candidates from the first layer
+    // peeled with the rows on (empty with one block).
+    std::vector<uint32_t> uncertified;
+    uint32_t blocks = 0;
+    size_t marginPoints = 0;  // points triangulated in a block not their own, over all blocks
 
     std::span<const uint32_t> of(uint32_t i) const {
         return {neighbours.data() + offsets[i], neighbours.data() + offsets[i + 1]};
     }
 };
 
-// `points` are distinct. The triangulation is freed before this returns; `tick` is called between batches of insertions.
-// Flat and collinear sets give the adjacency of their 2-d or 1-d
-// triangulation.
-Adjacency delaunayAdjacency(std::span<const Point3> points, const std::function<void()>& tick);
+// `points` are distinct. `blocks`: 0 chooses from the point count and the
+// threads of the calling task arena; tests ask for more (the layers never
+// depend on it). The triangulations are freed before this returns; `tick`
+// is called on the calling thread only, at least every 0.2 s. Flat and
+// collinear blocks give the adjacency of their 2-d or 1-d triangulation.
+Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const std::function<void()>& tick);
 
 }  // namespace hullpeel

@@ -19,11 +19,19 @@ struct PeelCounts {
     size_t candidateVisits = 0;  // points handed to the hull step, over all layers
 };
 
+// The layer the rows start from: the extreme points of all of `points`,
+// found by the plain loop as layer `layer`.
+struct PeelStart {
+    uint32_t layer = 0;
+    std::vector<uint32_t> found;
+};
+
 // `points` are distinct and `copies[i]` input points have the value of
-// points[i]; `inputCount` is their sum, for the progress reports. Returns
-// the layer of each distinct point.
+// points[i]; `inputLeft` is their sum, for the progress reports. Returns
+// the layer of each point (start.layer for start.found, later ones for
+// the others); counts.layers is the number of layers from start.layer on.
 std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
-                                     std::span<const uint32_t> copies, size_t inputCount, const HullStep& step,
-                                     const LayerOptions& options, PeelCounts& counts);
+                                     std::span<const uint32_t> copies, size_t inputLeft, const PeelStart& start,
+                                     const HullStep& step, const LayerOptions& options, PeelCounts& counts);
 
 }  // namespace hullpeel

@@ -1,15 +1,19 @@
 #include "layers/convex_layers.h"
 
+#include <tbb/global_control.h>
 #include <tbb/task_arena.h>
 
 #include <chrono>
 #include <limits>
+#include <numeric>
 
 #include "layers/adjacency.h"
 #include "layers/candidate_peel.h"
 #include "layers/distinct_points.h"
 #include "layers/hull_step.h"
+#include "layers/loop_switch.h"
 #include "layers/qhull_hull.h"
+#include "layers/route_tuning.h"
 #include "layers/run_settings.h"
 
 namespace hullpeel {
@@ -38,7 +42,40 @@ struct PhaseClock {
     }
 };
 
-std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& options) {
+constexpr uint32_t kNoLayer = std::numeric_limits<uint32_t>::max();
+
+// The rows take over from the plain loop after `layer`, whose `found`
+// points are marked in `layerOf`; `left` is what that layer hulled.
+void peelFromRows(std::span<const Point3> points, std::span<const uint32_t> copies, std::vector<uint32_t>& layerOf,
+                  const std::vector<uint32_t>& left, uint32_t layer, size_t inputLeft, const HullStep& step,
+                  const LayerOptions& options, const RouteTuning& tuning, RunTimes& times, PeelCounts& counts,
+                  PhaseClock& clock, const std::function<void()>& tick) {
+    // The points left, in a copy of their own: the triangulation and the
+    // hulls read them closer together.
+    std::vector<Point3> local(left.size());
+    std::vector<uint32_t> localCopies(left.size());
+    PeelStart start{layer, {}};
+    for (size_t k = 0; k < left.size(); ++k) {
+        local[k] = points[left[k]];
+        localCopies[k] = copies[left[k]];
+        if (layerOf[left[k]] == layer) {
+            start.found.push_back(static_cast<uint32_t>(k));
+            inputLeft += copies[left[k]];
+        }
+    }
+    Adjacency adjacency = delaunayAdjacency(local, tuning.blocks, tick);
+    times.triangulating = clock.lap();
+    times.blocks = adjacency.blocks;
+    times.marginPerPoint = double(adjacency.marginPoints) / double(local.size());
+    times.uncertified = adjacency.uncertified.size();
+    std::vector<uint32_t> localLayer =
+        peelCandidates(local, adjacency, localCopies, inputLeft, start, step, options, counts);
+    for (size_t k = 0; k < left.size(); ++k)
+        layerOf[left[k]] = localLayer[k];
+    times.peeling += clock.lap();
+}
+
+std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& options, const RouteTuning& tuning) {
     RunTimes times;
     PhaseClock clock;
     auto report = [&](Phase phase) {
@@ -53,20 +90,60 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
     }
     times.merging = clock.lap();
     std::vector<uint32_t> layers;
-    if (!distinct.points.empty()) {
-        std::vector<uint32_t> copies(distinct.points.size(), 0);
+    const std::vector<Point3>& points = distinct.points;
+    if (!points.empty()) {
+        std::vector<uint32_t> copies(points.size(), 0);
         for (uint32_t d : distinct.distinctOf)
             ++copies[d];
-        report(Phase::triangulating);
-        Adjacency adjacency = delaunayAdjacency(distinct.points, [&] { report(Phase::triangulating); });
-        times.triangulating = clock.lap();
         HullStep step = options.engine == LayerEngine::exact ? exactHullStep() : qhullHullStep();
-        PeelCounts counts;
-        std::vector<uint32_t> layerOf =
-            peelCandidates(distinct.points, adjacency, copies, input.size(), step, options, counts);
-        times.peeling = clock.lap();
-        times.layers = counts.layers;
-        times.candidateVisitsPerPoint = double(counts.candidateVisits) / double(distinct.points.size());
+        std::vector<uint32_t> layerOf(points.size(), kNoLayer);
+        std::vector<uint32_t> left(points.size());
+        std::iota(left.begin(), left.end(), 0u);
+        size_t inputLeft = input.size(), visits = 0;
+        uint32_t layer = 0;
+        // The plain loop: every layer is the hull of all the points left.
+        // Layer 0 is that in both routes.
+        for (;; ++layer) {
+            if (options.progress)
+                options.progress({Phase::peeling, layer, inputLeft});
+            auto hullStart = std::chrono::steady_clock::now();
+            std::vector<uint32_t> found = layerExtremePoints(points, left, step, layer);
+            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hullStart).count();
+            if (found.empty())
+                throw std::logic_error("convexLayers: a layer without points");
+            visits += left.size();
+            for (uint32_t v : found) {
+                layerOf[v] = layer;
+                inputLeft -= copies[v];
+            }
+            bool last = found.size() == left.size();
+            bool switching = !last && (tuning.rows == RowsFrom::secondLayer ||
+                                       (tuning.rows == RowsFrom::measured &&
+                                        rowsCheaper(layer, seconds, left.size(), found.size())));
+            if (last || switching) {
+                times.plainLoop = clock.lap();
+                times.peeling = times.plainLoop;
+                times.rowsFrom = layer + 1;
+                times.layers = layer + 1;
+                if (switching) {
+                    report(Phase::triangulating);
+                    PeelCounts counts;
+                    peelFromRows(points, copies, layerOf, left, layer, inputLeft, step, options, tuning, times,
+                                 counts, clock, [&] { report(Phase::triangulating); });
+                    times.layers = layer + counts.layers;
+                    visits += counts.candidateVisits;
+                }
+                break;
+            }
+            size_t kept = 0;
+            for (uint32_t i : left)
+                if (layerOf[i] == kNoLayer)
+                    left[kept++] = i;
+            left.resize(kept);
+        }
+        if (options.progress)
+            options.progress({Phase::peeling, times.layers - 1, 0});
+        times.candidateVisitsPerPoint = double(visits) / double(points.size());
         layers.resize(input.size());
         for (size_t i = 0; i < input.size(); ++i)
             layers[i] = layerOf[distinct.distinctOf[i]];
@@ -78,12 +155,22 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
 
 }  // namespace
 
-std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options) {
+std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const LayerOptions& options,
+                                        const RouteTuning& tuning) {
     // Indices are 32 bits, and one value is kept free as "no layer yet".
     if (points.size() >= std::numeric_limits<uint32_t>::max())
         throw TooManyPoints("convexLayers: more than 4294967294 points");
+    // The pool's threads run hulls (CGAL's quickhull is a loop, not a
+    // recursion), sorts and loops: 1 MiB of stack each is plenty, and in a
+    // small address space (ulimit -v 40000, 10^5 points) TBB's default
+    // reservation failed to start them before any allocation failed.
+    tbb::global_control stacks(tbb::global_control::thread_stack_size, size_t{1} << 20);
     tbb::task_arena arena(static_cast<int>(usableThreads(options.threads)));
-    return arena.execute([&] { return run(points, options); });
+    return arena.execute([&] { return run(points, options, tuning); });
+}
+
+std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options) {
+    return convexLayersTuned(points, options, {});
 }
 
 }  // namespace hullpeel

@@ -39,12 +39,19 @@ struct Progress {
 };
 
 // Where the time of a run went, filled in when LayerOptions::times is set.
+// A run peels its first layers by the plain loop (the hull of every point
+// left) and, from `rowsFrom` on, only the candidates of the neighbour rows.
 struct RunTimes {
     double merging = 0;        // seconds
-    double triangulating = 0;  // the triangulation and its neighbour rows
-    double peeling = 0;        // the hulls of the layers
+    double triangulating = 0;  // the triangulation in blocks and its neighbour rows
+    double peeling = 0;        // the hulls of the layers, the plain loop's included
+    double plainLoop = 0;      // the hulls of the plain loop's layers
     uint32_t layers = 0;
+    uint32_t rowsFrom = 0;     // the first layer of the rows; `layers` when the loop peeled them all
     double candidateVisitsPerPoint = 0;  // points handed to the hull step, over all layers, / distinct points
+    uint32_t blocks = 0;       // of the triangulation
+    double marginPerPoint = 0;  // points triangulated in a block not their own, / points triangulated
+    size_t uncertified = 0;    // points on their block's hull, candidates throughout
 };
 
 struct LayerOptions {

@@ -1,0 +1,28 @@
+// How a run peels, for the tests: the layers never depend on it, so the
+// tests take routes and block counts the defaults would not for their
+// small sets.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "layers/convex_layers.h"
+
+namespace hullpeel {
+
+enum class RowsFrom {
+    measured,     // the plain loop until its layers cost more than the rows would (loop_switch.h)
+    secondLayer,  // the rows from layer 1 on
+    never,        // the plain loop to the end
+};
+
+struct RouteTuning {
+    RowsFrom rows = RowsFrom::measured;
+    size_t blocks = 0;  // of the triangulation; 0 chooses (adjacency.h)
+};
+
+std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const LayerOptions& options,
+                                        const RouteTuning& tuning);
+
+}  // namespace hullpeel

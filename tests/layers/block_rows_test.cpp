@@ -1,0 +1,239 @@
+// The neighbour rows built in blocks, and the switch from the plain loop,
+// against the exact judges: every degenerate family, and sets made to
+// give flat blocks, blocks of one plane, grids and copies, each peeled
+// from the rows with several block counts and with the loop alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "degenerate_sets.h"
+#include "epeck_reference.h"
+#include "layers/adjacency.h"
+#include "layers/route_tuning.h"
+#include "rational_reference.h"
+
+namespace {
+
+using layers_check::PlainPoint;
+
+#ifdef HULLPEEL_SANITIZE
+constexpr size_t kFamilyCount = 150;
+constexpr size_t kMadeScale = 1;
+#else
+constexpr size_t kFamilyCount = 300;
+constexpr size_t kMadeScale = 3;
+#endif
+
+std::vector<hullpeel::Point3> asPoints(const std::vector<PlainPoint>& points) {
+    std::vector<hullpeel::Point3> out;
+    for (const PlainPoint& p : points)
+        out.push_back({p.x, p.y, p.z});
+    return out;
+}
+
+std::vector<uint32_t> tunedLayers(const std::vector<PlainPoint>& points, hullpeel::RowsFrom rows, size_t blocks,
+                                  unsigned threads) {
+    hullpeel::LayerOptions options;
+    options.threads = threads;
+    return hullpeel::convexLayersTuned(asPoints(points), options, {rows, blocks});
+}
+
+double rounded(double v, int decimals) {
+    double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
+
+// Sets whose median cuts give degenerate blocks.
+struct MadeSet {
+    const char* name;
+    std::function<std::vector<PlainPoint>(std::mt19937_64&)> make;
+};
+
+const std::vector<MadeSet>& madeSets() {
+    static const std::vector<MadeSet> sets = {
+        // Every block flat: a 2-d triangulation per block, margins in-plane.
+        {"one plane, two decimals",
+         [](std::mt19937_64& g) {
+             std::uniform_real_distribution<double> u(-1, 1);
+             std::vector<PlainPoint> out;
+             for (size_t i = 0; i < 200 * kMadeScale; ++i)
+                 out.push_back({rounded(u(g), 2), rounded(u(g), 2), 0.5});
+             return out;
+         }},
+        // Four planes far apart along z and narrow in x and y: the first
+        // cuts are along z, so blocks are one plane each, flat, with a
+        // margin from the next plane or none.
+        {"blocks of one plane",
+         [](std::mt19937_64& g) {
+             std::uniform_real_distribution<double> u(0, 0.1);
+             std::vector<PlainPoint> out;
+             for (size_t i = 0; i < 200 * kMadeScale; ++i)
+                 out.push_back({rounded(u(g), 3), rounded(u(g), 3), double(i % 4)});
+             return out;
+         }},
+        // Points on one line, shuffled: 1-d blocks.
+        {"one line",
+         [](std::mt19937_64& g) {
+             std::uniform_int_distribution<int> u(0, 1000);
+             std::vector<PlainPoint> out;
+             for (size_t i = 0; i < 60 * kMadeScale; ++i) {
+                 double t = u(g) / 10.0;
+                 out.push_back({t, 2 * t, -t});
+             }
+             return out;
+         }},
+        // An integer grid scaled by 0.1: cospherical points everywhere,
+        // cuts through rows of equal coordinates.
+        {"grid",
+         [](std::mt19937_64& g) {
+             std::vector<PlainPoint> out;
+             int side = kMadeScale == 1 ? 5 : 8;
+             for (int x = 0; x < side; ++x)
+                 for (int y = 0; y < side; ++y)
+                     for (int z = 0; z < side; ++z)
+                         out.push_back({x * 0.1, y * 0.1, z * 0.1});
+             std::shuffle(out.begin(), out.end(), g);
+             return out;
+         }},
+        // A rounded ball with every point three times.
+        {"copies",
+         [](std::mt19937_64& g) {
+             std::uniform_real_distribution<double> u(-1, 1);
+             std::vector<PlainPoint> out;
+             while (out.size() < 300 * kMadeScale) {
+                 PlainPoint p{rounded(u(g), 1), rounded(u(g), 1), rounded(u(g), 1)};
+                 if (p.x * p.x + p.y * p.y + p.z * p.z <= 1)
+                     out.insert(out.end(), 3, p);
+             }
+             std::shuffle(out.begin(), out.end(), g);
+             return out;
+         }},
+        // A flat block beside full ones: a plane through a cloud.
+        {"plane in a cloud",
+         [](std::mt19937_64& g) {
+             std::uniform_real_distribution<double> u(-1, 1);
+             std::vector<PlainPoint> out;
+             for (size_t i = 0; i < 200 * kMadeScale; ++i)
+                 out.push_back({rounded(u(g), 2), rounded(u(g), 2), i % 2 ? 0.0 : rounded(u(g), 2)});
+             return out;
+         }},
+    };
+    return sets;
+}
+
+struct Route {
+    hullpeel::RowsFrom rows;
+    size_t blocks;
+    unsigned threads;
+    std::string name() const {
+        const char* how = rows == hullpeel::RowsFrom::never         ? "loop"
+                          : rows == hullpeel::RowsFrom::secondLayer ? "rows"
+                                                                    : "measured";
+        return std::string(how) + ", " + std::to_string(blocks) + " blocks, " + std::to_string(threads) + " threads";
+    }
+};
+
+const std::vector<Route> kRoutes = {
+    {hullpeel::RowsFrom::never, 0, 0},       {hullpeel::RowsFrom::measured, 0, 0},
+    {hullpeel::RowsFrom::secondLayer, 1, 2}, {hullpeel::RowsFrom::secondLayer, 2, 0},
+    {hullpeel::RowsFrom::secondLayer, 8, 2}, {hullpeel::RowsFrom::secondLayer, 64, 0},
+};
+
+std::string firstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
+                            const std::vector<PlainPoint>& points) {
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " layers for " + std::to_string(want.size()) + " points";
+    size_t count = 0, first = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i] && count++ == 0)
+            first = i;
+    if (count == 0)
+        return "";
+    char text[200];
+    std::snprintf(text, sizeof text, "point %zu (%.17g, %.17g, %.17g): layer %u, reference %u; %zu differ", first,
+                  points[first].x, points[first].y, points[first].z, got[first], want[first], count);
+    return text;
+}
+
+void expectEveryRoute(const std::string& name, const std::vector<PlainPoint>& points,
+                      const std::vector<uint32_t>& want, std::vector<std::string>& mismatches) {
+    for (const Route& route : kRoutes) {
+        std::string d = firstDifference(tunedLayers(points, route.rows, route.blocks, route.threads), want, points);
+        if (!d.empty())
+            mismatches.push_back(name + ", " + route.name() + ": " + d);
+    }
+}
+
+std::string report(const std::vector<std::string>& lines) {
+    std::string out = std::to_string(lines.size()) + " mismatches";
+    for (size_t i = 0; i < lines.size() && i < 25; ++i)
+        out += "\n  " + lines[i];
+    return out;
+}
+
+TEST(BlockRows, EveryFamilyEqualsTheEpeckReference) {
+    std::vector<std::string> mismatches;
+    for (const std::string& family : layers_check::familyNames())
+        for (const char* transform : {"none", "x1e-300", "x1e300", "+1e6"}) {
+            std::vector<PlainPoint> points = layers_check::degenerateSet(family, kFamilyCount, 7, transform);
+            expectEveryRoute(family + " " + transform, points, layers_check::epeckLayers(points), mismatches);
+        }
+    EXPECT_TRUE(mismatches.empty()) << report(mismatches);
+}
+
+TEST(BlockRows, DegenerateBlocksEqualTheReferences) {
+    std::vector<std::string> mismatches;
+    for (const MadeSet& set : madeSets())
+        for (uint64_t seed : {1u, 2u}) {
+            std::mt19937_64 draw(seed);
+            std::vector<PlainPoint> points = set.make(draw);
+            std::vector<uint32_t> want = layers_check::epeckLayers(points);
+            std::string name = std::string(set.name) + ", seed " + std::to_string(seed);
+            if (points.size() <= 200) {
+                std::string d = firstDifference(layers_check::rationalLayers(points), want, points);
+                if (!d.empty())
+                    mismatches.push_back(name + ", the two references: " + d);
+            }
+            expectEveryRoute(name, points, want, mismatches);
+        }
+    EXPECT_TRUE(mismatches.empty()) << report(mismatches);
+}
+
+// The rows themselves: symmetric, never a point in its own row, and a
+// point either surrounded by its row or listed as uncertified (checked on
+// a set where the whole triangulation's rows are known to be right: with
+// one block every boundary point is on the set's hull).
+TEST(BlockRows, RowsAreSymmetricWithoutSelf) {
+    for (const MadeSet& set : madeSets()) {
+        std::mt19937_64 draw(3);
+        std::vector<PlainPoint> plain = set.make(draw);
+        std::vector<hullpeel::Point3> points;
+        for (const PlainPoint& p : plain) {
+            bool seen = false;
+            for (const hullpeel::Point3& q : points)
+                seen = seen || (q.x == p.x && q.y == p.y && q.z == p.z);
+            if (!seen)
+                points.push_back({p.x, p.y, p.z});
+        }
+        for (size_t blocks : {1u, 4u, 32u}) {
+            hullpeel::Adjacency a = hullpeel::delaunayAdjacency(points, blocks, [] {});
+            ASSERT_EQ(a.offsets.size(), points.size() + 1) << set.name;
+            for (uint32_t i = 0; i < points.size(); ++i)
+                for (uint32_t j : a.of(i)) {
+                    EXPECT_NE(i, j) << set.name << ", " << blocks << " blocks";
+                    std::span<const uint32_t> back = a.of(j);
+                    EXPECT_TRUE(std::find(back.begin(), back.end(), i) != back.end())
+                        << set.name << ", " << blocks << " blocks: " << i << " -> " << j;
+                }
+            if (blocks == 1)
+                EXPECT_TRUE(a.uncertified.empty()) << set.name;
+        }
+    }
+}
+
+}  // namespace
