@@ -230,8 +230,9 @@ TEST(BlockRows, RowsAreSymmetricWithoutSelf) {
                     EXPECT_TRUE(std::find(back.begin(), back.end(), i) != back.end())
                         << set.name << ", " << blocks << " blocks: " << i << " -> " << j;
                 }
-            if (blocks == 1)
+            if (blocks == 1) {
                 EXPECT_TRUE(a.uncertified.empty()) << set.name;
+            }
         }
     }
 }
