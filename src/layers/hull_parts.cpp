@@ -17,6 +17,15 @@ namespace {
 // parts are where the threads work.
 constexpr size_t kPartSize = 2048;
 
+// What the parts keep goes to the final hull once it is fewer than this.
+// The later rounds had one or two parts a layer (10^6 cube, rows: 836
+// parts in round 1 and 284 in round 2 over 519 layers), hulls on one
+// thread with a barrier each, so one round and the final hull did better:
+// the hulls took 3.3 s against 4.0 s, though the final hulls got 1.55
+// million points instead of 1.06 million. Larger sets (the plain loop's
+// layers) still take rounds until their parts keep this few.
+constexpr size_t kFinalSize = 16384;
+
 // Cells of a 16 x 16 x 16 grid over the subset's bounding box, in Morton
 // order, so that runs of consecutive cells are compact blobs: parts cut
 // from them are compact, and their hulls drop most of their points. Cells
@@ -83,10 +92,16 @@ std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::sp
         return step.extremePoints(points, subset, layer);
     // Rounds of parallel hulls: each round hulls every part, then joins
     // neighbouring parts' extreme points (at least two parts each) into the
-    // parts of the next round, until one part is left for the final hull.
+    // parts of the next round, until what they keep is few enough for the
+    // final hull.
     std::vector<std::vector<uint32_t>> parts = compactParts(points, subset);
     while (parts.size() > 1) {
         tbb::parallel_for(size_t{0}, parts.size(), [&](size_t k) { parts[k] = step.partCandidates(points, parts[k]); });
+        size_t kept = 0;
+        for (const auto& part : parts)
+            kept += part.size();
+        if (kept < kFinalSize)
+            break;
         std::vector<std::vector<uint32_t>> joined;
         for (size_t k = 0; k < parts.size();) {
             std::vector<uint32_t> part = std::move(parts[k++]);
@@ -96,6 +111,8 @@ std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::sp
         }
         parts.swap(joined);
     }
+    for (size_t k = 1; k < parts.size(); ++k)
+        parts[0].insert(parts[0].end(), parts[k].begin(), parts[k].end());
     return step.extremePoints(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], layer);
 }
 
