@@ -1,0 +1,76 @@
+#include "layers/plane_hull.h"
+
+#include <CGAL/Convex_hull_traits_adapter_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/ch_akl_toussaint.h>
+#include <CGAL/property_map.h>
+
+#include <numeric>
+
+#include "layers/qhull_rows.h"
+
+namespace hullpeel {
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalPoint = Kernel::Point_2;
+using Traits = CGAL::Convex_hull_traits_adapter_2<Kernel, CGAL::Pointer_property_map<CgalPoint>::type>;
+
+std::vector<uint32_t> exactLayerPoints(std::span<const Point3> points, std::span<const uint32_t> subset, uint32_t) {
+    return planeExtremePoints(points, subset);
+}
+
+std::vector<double> packedXY(std::span<const Point3> points, std::span<const uint32_t> subset) {
+    std::vector<double> packed;
+    packed.reserve(2 * subset.size());
+    for (uint32_t i : subset) {
+        packed.push_back(points[i].x);
+        packed.push_back(points[i].y);
+    }
+    return packed;
+}
+
+std::vector<uint32_t> qhullLayerPoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                       uint32_t layer) {
+    return qhullRowLayer(packedXY(points, subset), 2, subset, layer);
+}
+
+// A part may be collinear where the whole is not: a refused part hands on
+// all of its points.
+std::vector<uint32_t> qhullPartCandidates(std::span<const Point3> points, std::span<const uint32_t> part) {
+    QhullResult result = part.size() < 3 ? QhullResult{} : qhullRowVertices(packedXY(points, part), 2, part);
+    if (!result.vertices)
+        return {part.begin(), part.end()};
+    return std::move(*result.vertices);
+}
+
+}  // namespace
+
+// Akl-Toussaint's hull with the kernel's filtered orientation predicate:
+// every turn is decided exactly. It gives the extreme points only, drops
+// points inside an edge, and gives a collinear set its two ends
+// whichever point comes first (the tests hold it to an exact brute force
+// on collinear, grid and cocircular sets).
+std::vector<uint32_t> planeExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {
+    if (subset.size() <= 2)
+        return {subset.begin(), subset.end()};
+    std::vector<CgalPoint> local;
+    local.reserve(subset.size());
+    for (uint32_t i : subset)
+        local.emplace_back(points[i].x, points[i].y);
+    std::vector<uint32_t> order(subset.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::vector<uint32_t> found;
+    CGAL::ch_akl_toussaint(order.begin(), order.end(), std::back_inserter(found),
+                           Traits(CGAL::make_property_map(local)));
+    for (uint32_t& k : found)
+        k = subset[k];
+    return found;
+}
+
+HullStep planeExactHullStep() { return {exactLayerPoints, planeExtremePoints}; }
+
+HullStep planeQhullHullStep() { return {qhullLayerPoints, qhullPartCandidates}; }
+
+}  // namespace hullpeel

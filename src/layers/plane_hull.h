@@ -1,0 +1,26 @@
+// The hull steps of the plane. The plane's points travel as Point3 with
+// z = 0, so that the candidate peel and its parallel parts (hull_step.h,
+// candidate_peel.h) serve the plane as they serve space; these steps read
+// x and y only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "layers/hull_step.h"
+
+namespace hullpeel {
+
+// The extreme points of `subset` in the plane, exactly: a point inside an
+// edge of the hull is not extreme, a collinear subset has its two end
+// points, one or two points are all extreme. `subset` holds distinct
+// points.
+std::vector<uint32_t> planeExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset);
+
+HullStep planeExactHullStep();
+// qhull's 2-d hulls; a collinear remainder of three points or more is
+// refused (QhullRefusal).
+HullStep planeQhullHullStep();
+
+}  // namespace hullpeel

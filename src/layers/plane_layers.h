@@ -1,0 +1,20 @@
+// Convex layers in the plane: layer 0 is the extreme points of every
+// point, then the candidates over one 2-d Delaunay triangulation, as in
+// space (candidate_peel.h), with the plane's hull steps (plane_hull.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "layers/convex_layers.h"
+#include "layers/distinct_rows.h"
+
+namespace hullpeel {
+
+// The layer of each distinct row of `rows` (dimension 2); `inputCount`
+// rows were merged into them, for the progress reports. Fills `times`
+// but for `merging`.
+std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
+                                  RunTimes& times);
+
+}  // namespace hullpeel

@@ -1,0 +1,27 @@
+// Convex layers in 4 to 8 dimensions by the qhull library, the plain loop:
+// each layer is qhull's vertices of the hull of every row left.
+//
+// Why not the candidates over a Delaunay triangulation, as in the plane
+// and in space: a d-dimensional triangulation has far more simplices per
+// point (about 30 in 4-d) and costs far more than the loop it would
+// shorten. At 10^5 uniform points in the 4-d cube, qhull's Delaunay
+// triangulation alone took 17 s, the whole loop (55 layers) 1.8 s; the
+// loop's layers are few in high dimensions, where most points of a
+// remainder are on its hull.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "layers/convex_layers.h"
+#include "layers/distinct_rows.h"
+
+namespace hullpeel {
+
+// The layer of each distinct row of `rows`; a remainder qhull refuses
+// throws QhullRefusal naming its layer, and fewer rows left than qhull can
+// hull are decided as qhull_rows.h says. Fills `times` but for `merging`.
+std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
+                                    RunTimes& times);
+
+}  // namespace hullpeel
