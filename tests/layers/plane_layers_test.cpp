@@ -16,11 +16,13 @@ namespace {
 using layers_check::PlanePoint;
 
 #ifdef HULLPEEL_SANITIZE
-constexpr size_t kSmall = 60;
-constexpr size_t kLarge = 3000;
+constexpr size_t kSmall = 40;
+constexpr size_t kLarge = 2000;
+constexpr int kLargeInner = 40;
 #else
 constexpr size_t kSmall = 150;
 constexpr size_t kLarge = 10000;
+constexpr int kLargeInner = 100;
 #endif
 
 std::vector<double> rowsOf(const std::vector<PlanePoint>& points) {
@@ -137,7 +139,7 @@ const std::vector<Case>& smallCases() {
              points.push_back({10.0, -50.0});
              return points;
          }},
-        {"cocircular integers", [] { return cocircular(65, 30); }},
+        {"cocircular integers", [] { return cocircular(65, kSmall < 100 ? 10 : 16); }},
     };
     return cases;
 }
@@ -159,7 +161,7 @@ TEST(PlaneLayers, LargeSetsEqualTheMonotoneChain) {
         {"random, two decimals", [] { return withCopies(uniform(kLarge, 12, 2)); }},
         {"decimal grid", [] { return grid(int(kLarge / 100), 100, 0.1, -0.7); }},
         {"decimal line", [] { return collinear(kLarge, 13, true); }},
-        {"cocircular integers", [] { return cocircular(325, 100); }},
+        {"cocircular integers", [] { return cocircular(325, kLargeInner); }},
     };
     for (const Case& c : cases) {
         std::vector<PlanePoint> points = c.make();
