@@ -1,5 +1,6 @@
 #include "layers/candidate_peel.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -28,7 +29,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);
     std::vector<uint8_t> isCandidate(count, 0);
-    std::vector<uint32_t> candidates, found = start.found;
+    std::vector<uint32_t> candidates, added, found = start.found;
     size_t distinctLeft = count;
     uint32_t layer = start.layer;
     auto peel = [&] {
@@ -38,22 +39,28 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         }
         distinctLeft -= found.size();
     };
-    peel();
-    for (uint32_t u : adjacency.uncertified) {
-        if (layerOf[u] == kNoLayer) {
+    auto admit = [&](uint32_t u) {
+        if (layerOf[u] == kNoLayer && !isCandidate[u]) {
             isCandidate[u] = 1;
-            candidates.push_back(u);
+            added.push_back(u);
         }
-    }
+    };
+    peel();
+    for (uint32_t u : adjacency.uncertified)
+        admit(u);
     while (true) {
-        for (uint32_t v : found) {
-            for (uint32_t u : adjacency.of(v)) {
-                if (layerOf[u] == kNoLayer && !isCandidate[u]) {
-                    isCandidate[u] = 1;
-                    candidates.push_back(u);
-                }
-            }
-        }
+        for (uint32_t v : found)
+            for (uint32_t u : adjacency.of(v))
+                admit(u);
+        // In index order, the kept candidates and the new ones merged.
+        size_t old = candidates.size();
+        if (start.spatialOrder)
+            std::sort(added.begin(), added.end());
+        candidates.insert(candidates.end(), added.begin(), added.end());
+        if (start.spatialOrder)
+            std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(old),
+                               candidates.end());
+        added.clear();
         if (distinctLeft == 0)
             break;
         ++layer;
@@ -62,7 +69,8 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         if (candidates.empty())
             throw std::logic_error("convexLayers: no candidates while points are left");
         counts.candidateVisits += candidates.size();
-        found = layerExtremePoints(points, candidates, step, layer);
+        found = start.spatialOrder ? orderedLayerExtremePoints(points, candidates, step, layer)
+                                   : layerExtremePoints(points, candidates, step, layer);
         if (found.empty())
             throw std::logic_error("convexLayers: a layer without points");
         peel();

@@ -24,6 +24,9 @@ struct PeelCounts {
 struct PeelStart {
     uint32_t layer = 0;
     std::vector<uint32_t> found;
+    // The points are in a spatial order (morton_order.h): the candidates
+    // are kept in index order and cut into parts as they come.
+    bool spatialOrder = false;
 };
 
 // `points` are distinct and `copies[i]` input points have the value of

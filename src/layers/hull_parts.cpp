@@ -2,6 +2,7 @@
 // among the extreme points of its parts, so compact parts are hulled in
 // parallel and only what they keep goes on to the next round.
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 
@@ -51,21 +52,45 @@ uint32_t columnOf(double v, double lo, double hi) {
     return static_cast<uint32_t>(std::min(t * kSide, kSide - 1.0));
 }
 
-std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
-    Point3 low = points[subset[0]], high = low;
-    for (uint32_t i : subset) {
-        const Point3& p = points[i];
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
-    std::vector<uint32_t> cell(subset.size());
-    std::vector<size_t> start(kSide * kSide * kSide + 1, 0);
-    for (size_t k = 0; k < subset.size(); ++k) {
+struct Box {
+    Point3 low, high;
+};
+
+Box boxOf(std::span<const Point3> points, std::span<const uint32_t> subset, size_t from, size_t to, Box box) {
+    for (size_t k = from; k < to; ++k) {
         const Point3& p = points[subset[k]];
-        cell[k] = spread(columnOf(p.x, low.x, high.x)) | (spread(columnOf(p.y, low.y, high.y)) << 1) |
-                  (spread(columnOf(p.z, low.z, high.z)) << 2);
-        ++start[cell[k] + 1];
+        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
+        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
     }
+    return box;
+}
+
+// The box and the cells on the threads, the counting on one: at 10^6
+// cube points (519 layers of 29,000 candidates) the cutting took 0.40 s
+// on one thread, and the hulls 2.9 s against 3.1 s with it on all.
+std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
+    constexpr size_t kGrain = 4096;
+    Box first{points[subset[0]], points[subset[0]]};
+    Box box = tbb::parallel_reduce(
+        tbb::blocked_range<size_t>(0, subset.size(), kGrain), first,
+        [&](const tbb::blocked_range<size_t>& r, Box b) { return boxOf(points, subset, r.begin(), r.end(), b); },
+        [](Box a, const Box& b) {
+            a.low = {std::min(a.low.x, b.low.x), std::min(a.low.y, b.low.y), std::min(a.low.z, b.low.z)};
+            a.high = {std::max(a.high.x, b.high.x), std::max(a.high.y, b.high.y), std::max(a.high.z, b.high.z)};
+            return a;
+        });
+    const Point3 low = box.low, high = box.high;
+    std::vector<uint32_t> cell(subset.size());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t k = r.begin(); k < r.end(); ++k) {
+            const Point3& p = points[subset[k]];
+            cell[k] = spread(columnOf(p.x, low.x, high.x)) | (spread(columnOf(p.y, low.y, high.y)) << 1) |
+                      (spread(columnOf(p.z, low.z, high.z)) << 2);
+        }
+    });
+    std::vector<size_t> start(kSide * kSide * kSide + 1, 0);
+    for (uint32_t c : cell)
+        ++start[c + 1];
     for (size_t c = 1; c < start.size(); ++c)
         start[c] += start[c - 1];
     std::vector<uint32_t> ordered(subset.size());
@@ -86,15 +111,14 @@ std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, 
 
 }  // namespace
 
-std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                         const HullStep& step, uint32_t layer) {
-    if (subset.size() < 2 * kPartSize)
-        return step.extremePoints(points, subset, layer);
-    // Rounds of parallel hulls: each round hulls every part, then joins
-    // neighbouring parts' extreme points (at least two parts each) into the
-    // parts of the next round, until what they keep is few enough for the
-    // final hull.
-    std::vector<std::vector<uint32_t>> parts = compactParts(points, subset);
+namespace {
+
+// Rounds of parallel hulls: each round hulls every part, then joins
+// neighbouring parts' extreme points (at least two parts each) into the
+// parts of the next round, until what they keep is few enough for the
+// final hull.
+std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<std::vector<uint32_t>> parts,
+                                  const HullStep& step, uint32_t layer) {
     while (parts.size() > 1) {
         tbb::parallel_for(size_t{0}, parts.size(), [&](size_t k) { parts[k] = step.partCandidates(points, parts[k]); });
         size_t kept = 0;
@@ -114,6 +138,29 @@ std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::sp
     for (size_t k = 1; k < parts.size(); ++k)
         parts[0].insert(parts[0].end(), parts[k].begin(), parts[k].end());
     return step.extremePoints(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], layer);
+}
+
+}  // namespace
+
+std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                         const HullStep& step, uint32_t layer) {
+    if (subset.size() < 2 * kPartSize)
+        return step.extremePoints(points, subset, layer);
+    return hullOfParts(points, compactParts(points, subset), step, layer);
+}
+
+std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                                const HullStep& step, uint32_t layer) {
+    if (subset.size() < 2 * kPartSize)
+        return step.extremePoints(points, subset, layer);
+    std::vector<std::vector<uint32_t>> parts;
+    size_t count = subset.size() / kPartSize;
+    for (size_t k = 0; k < count; ++k) {
+        size_t from = subset.size() * k / count, to = subset.size() * (k + 1) / count;
+        parts.emplace_back(subset.begin() + static_cast<std::ptrdiff_t>(from),
+                           subset.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return hullOfParts(points, std::move(parts), step, layer);
 }
 
 }  // namespace hullpeel

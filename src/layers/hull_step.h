@@ -30,4 +30,9 @@ HullStep qhullHullStep();
 std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
                                          const HullStep& step, uint32_t layer);
 
+// The same for a subset in a spatial order (morton_order.h): its parts
+// are runs of consecutive points, cut without a grid.
+std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                                const HullStep& step, uint32_t layer);
+
 }  // namespace hullpeel

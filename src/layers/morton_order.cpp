@@ -1,0 +1,82 @@
+#include "layers/morton_order.h"
+
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/parallel_sort.h>
+
+#include <algorithm>
+#include <array>
+
+namespace hullpeel {
+
+namespace {
+
+constexpr int kBits = 21;  // per axis, 63 in a key
+
+uint64_t spread(uint64_t v) {
+    uint64_t out = 0;
+    for (int bit = 0; bit < kBits; ++bit)
+        out |= ((v >> bit) & 1u) << (3 * bit);
+    return out;
+}
+
+// Halves keep the differences finite near the largest double; the
+// column only orders points, so its rounding decides nothing.
+uint64_t columnOf(double v, double lo, double hi) {
+    double width = hi / 2 - lo / 2;
+    double t = width > 0 ? (v / 2 - lo / 2) / width : 0.0;
+    if (!(t > 0))
+        return 0;
+    constexpr double side = double(uint64_t{1} << kBits);
+    return static_cast<uint64_t>(std::min(t * side, side - 1));
+}
+
+struct Bounds {
+    std::array<double, 3> lo, hi;
+};
+
+}  // namespace
+
+std::vector<uint32_t> mortonOrder(std::span<const Point3> points, std::span<const uint32_t> subset) {
+    if (subset.empty())
+        return {};
+    const Point3& p0 = points[subset[0]];
+    Bounds first{{p0.x, p0.y, p0.z}, {p0.x, p0.y, p0.z}};
+    Bounds b = tbb::parallel_reduce(
+        tbb::blocked_range<size_t>(0, subset.size(), 1 << 14), first,
+        [&](const tbb::blocked_range<size_t>& r, Bounds acc) {
+            for (size_t k = r.begin(); k < r.end(); ++k) {
+                const Point3& p = points[subset[k]];
+                const std::array<double, 3> c{p.x, p.y, p.z};
+                for (int a = 0; a < 3; ++a) {
+                    acc.lo[a] = std::min(acc.lo[a], c[a]);
+                    acc.hi[a] = std::max(acc.hi[a], c[a]);
+                }
+            }
+            return acc;
+        },
+        [](Bounds x, const Bounds& y) {
+            for (int a = 0; a < 3; ++a) {
+                x.lo[a] = std::min(x.lo[a], y.lo[a]);
+                x.hi[a] = std::max(x.hi[a], y.hi[a]);
+            }
+            return x;
+        });
+    // Key and index in one word would need 95 bits: pairs, sorted by key
+    // and then index, so the order is the same on every run.
+    std::vector<std::pair<uint64_t, uint32_t>> keyed(subset.size());
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), 1 << 14), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t k = r.begin(); k < r.end(); ++k) {
+            const Point3& p = points[subset[k]];
+            uint64_t key = spread(columnOf(p.x, b.lo[0], b.hi[0])) | (spread(columnOf(p.y, b.lo[1], b.hi[1])) << 1) |
+                           (spread(columnOf(p.z, b.lo[2], b.hi[2])) << 2);
+            keyed[k] = {key, subset[k]};
+        }
+    });
+    tbb::parallel_sort(keyed.begin(), keyed.end());
+    std::vector<uint32_t> out(subset.size());
+    tbb::parallel_for(size_t{0}, subset.size(), [&](size_t k) { out[k] = keyed[k].second; });
+    return out;
+}
+
+}  // namespace hullpeel

@@ -1,0 +1,16 @@
+// Points in the order of a Morton (Z-order) curve over their bounding
+// box: runs of consecutive points are compact blobs.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "layers/convex_layers.h"
+
+namespace hullpeel {
+
+// `subset` (indices into `points`) in Morton order, in parallel.
+std::vector<uint32_t> mortonOrder(std::span<const Point3> points, std::span<const uint32_t> subset);
+
+}  // namespace hullpeel
