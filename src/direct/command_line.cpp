@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "direct/failure_text.h"
+#include "direct/point_csv.h"
 #include "layers/run_settings.h"
 
 namespace {
@@ -20,6 +21,13 @@ unsigned threadCount(std::string_view text) {
     if (std::optional<uint64_t> count = hullpeel::threadCountOf(text))
         return hullpeel::usableThreads(*count);
     throw usageFailure("--threads takes a whole number from 1 up, got " + quoted(text));
+}
+
+size_t dimensionOf(std::string_view text) {
+    std::optional<uint64_t> count = hullpeel::threadCountOf(text);  // a whole number from 1 up
+    if (count && *count >= minFileDimension && *count <= maxFileDimension)
+        return static_cast<size_t>(*count);
+    throw usageFailure("--dim takes a whole number from 2 to 8, got " + quoted(text));
 }
 
 Normalize normalizeNamed(std::string_view name) {
@@ -47,6 +55,10 @@ void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, b
         throw usageFailure("--ascii needs --hulls");
     if (depthSeen && line.queryFile == "-" && line.pointFile == "-")
         throw usageFailure("QUERY_FILE and POINT_FILE cannot both be standard input");
+    if (line.dimension != 0 && line.dimension != 3 && (depthSeen || hullsSeen))
+        throw threeDimensionsOnlyFailure(depthSeen ? "--depth-of" : "--hulls", line.dimension);
+    if (line.dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
+        throw exactDimensionFailure(line.dimension);
 }
 
 }  // namespace
@@ -91,6 +103,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
             return line;
         } else if (name == "--engine") {
             line.engine = engineNamed(value());
+        } else if (name == "--dim") {
+            line.dimension = dimensionOf(value());
         } else if (name == "--threads") {
             line.threads = threadCount(value());
         } else if (name == "--depth-of") {
@@ -132,9 +146,11 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
 std::string helpText() {
     return usageLine() +
            "\n"
-           "Prints the convex layer of every point of POINT_FILE (label,x,y,z lines;\n"
-           "- for standard input), one number per line in input order: 0 for the\n"
-           "vertices of the convex hull, 1 for those of the hull of what is left, ...\n"
+           "Prints the convex layer of every point of POINT_FILE (label,x,y,z lines in\n"
+           "3-d, a label and 2 to 8 numbers a line in general, as many on every line\n"
+           "as on the first; - for standard input), one number per line in input\n"
+           "order: 0 for the vertices of the convex hull, 1 for those of the hull of\n"
+           "what is left, ...\n"
            "\n"
            "With --depth-of, prints instead the peeling depth of every point of\n"
            "QUERY_FILE (label,x,y,z lines too), in its order: how many of the hulls\n"
@@ -142,10 +158,12 @@ std::string helpText() {
            "layer k has depth k + 1, a point outside all of them depth 0. With\n"
            "--hulls, prints the layers and writes the hull of every layer to\n"
            "MESH_FILE: PLY (vertices the input points, faces with their layer), or OFF\n"
-           "when its name ends in .off.\n"
+           "when its name ends in .off. Both take 3-d points only.\n"
            "\n"
            "  --engine exact  exact predicates; never refuses a flat remainder (default)\n"
            "  --engine qhull  the qhull library in floating point, with qhull's options\n"
+           "                  (exact works in 2 and 3 dimensions, qhull in 2 to 8)\n"
+           "  --dim D         every line holds D numbers (2 to 8; default: as line 1)\n"
            "  --labels        print label,layer (label,depth) instead of the number alone\n"
            "  --header        the first line of each file is a header, not a point\n"
            "  --depth-of QUERY_FILE  print the depth of each query point instead\n"

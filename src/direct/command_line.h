@@ -1,11 +1,12 @@
 // The command line of hullpeel-direct:
-//   hullpeel-direct [--engine exact|qhull] [--labels] [--header] [--threads N]
+//   hullpeel-direct [--engine exact|qhull] [--dim D] [--labels] [--header] [--threads N]
 //                   [--progress | --no-progress]
 //                   [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]]
 //                   POINT_FILE
 // Options with a value take it as the next argument or after '='.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@ struct CommandLine {
     Request request = Request::run;
     Task task = Task::layers;
     hullpeel::LayerEngine engine = hullpeel::LayerEngine::exact;
+    size_t dimension = 0;  // --dim: coordinates per line, 2 to 8; 0: as many as line 1 holds
     bool labels = false;
     bool header = false;
     unsigned threads = 0;  // 0: every hardware thread; never more than the machine runs

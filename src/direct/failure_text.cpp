@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
 
 namespace {
@@ -20,7 +21,7 @@ Failure inputFailure(std::string_view what) {
 
 std::string usageLine() {
     return "usage: " + program +
-           " [--engine exact|qhull] [--labels] [--header] [--threads N] [--progress | --no-progress] "
+           " [--engine exact|qhull] [--dim D] [--labels] [--header] [--threads N] [--progress | --no-progress] "
            "[--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]] POINT_FILE";
 }
 
@@ -32,16 +33,36 @@ Failure fileFailure(std::string_view name, int error) {
     return inputFailure(std::string(name) + ": " + std::strerror(error));
 }
 
-Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line,
-                         LineFault fault, int coordinate, bool offerHeaderHint) {
+Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line, size_t dimension,
+                         LineFault fault, size_t coordinate, bool offerHeaderHint) {
     std::string where = std::string(fileName) + ":" + std::to_string(lineNumber) + ": ";
     std::string got = "got \"" + shownLine(line) + "\"" + (line.size() > shownBytes ? "..." : "");
     if (fault == LineFault::notFinite) {
+        // x, y and z in the plane and in space; by number beyond.
         const char* names[] = {"x", "y", "z"};
-        return inputFailure(where + names[coordinate] + " is not a finite number, " + got);
+        std::string name = dimension <= 3 ? names[coordinate] : "coordinate " + std::to_string(coordinate + 1);
+        return inputFailure(where + name + " is not a finite number, " + got);
     }
-    return inputFailure(where + "expected label,x,y,z with three numbers, " + got +
-                        (offerHeaderHint ? " (use --header to skip a header line)" : ""));
+    // The 3-d text is the one the command printed before it took other
+    // dimensions.
+    std::string expected = dimension == 3   ? "expected label,x,y,z with three numbers, "
+                           : dimension == 0 ? "expected label and 2 to 8 numbers, "
+                                            : "expected label and " + std::to_string(dimension) + " numbers, ";
+    return inputFailure(where + expected + got + (offerHeaderHint ? " (use --header to skip a header line)" : ""));
+}
+
+Failure exactDimensionFailure(size_t dimension) {
+    return usageFailure("--engine exact works in 2 and 3 dimensions; use --engine qhull for " +
+                        std::to_string(dimension));
+}
+
+Failure threeDimensionsOnlyFailure(std::string_view option, size_t dimension) {
+    return usageFailure(std::string(option) + " takes 3-d points only, got --dim " + std::to_string(dimension));
+}
+
+Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fileName, size_t dimension) {
+    return inputFailure(std::string(fileName) + ":1: " + std::string(option) + " takes 3-d points only, got " +
+                        std::to_string(dimension) + " numbers");
 }
 
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber) {
@@ -92,6 +113,12 @@ Failure failureOf(std::exception_ptr error) {
         std::rethrow_exception(error);
     } catch (const Failure& failure) {
         return failure;
+    } catch (const hullpeel::UnsupportedDimension& unsupported) {
+        // The command refuses these before the library sees them.
+        if (unsupported.engine == hullpeel::LayerEngine::exact && unsupported.dimension > 3 &&
+            unsupported.dimension <= hullpeel::kMaxDimension)
+            return exactDimensionFailure(unsupported.dimension);
+        return engineFailure(unsupported.what());
     } catch (const hullpeel::QhullRefusal& refusal) {
         return qhullRefusalFailure(refusal.layer, refusal.code, refusal.message);
     } catch (const std::bad_alloc&) {

@@ -24,14 +24,27 @@ Failure usageFailure(std::string_view what);
 Failure fileFailure(std::string_view name, int error);
 
 enum class LineFault {
-    shape,      // not a label and three numbers
+    shape,      // not a label and `dimension` numbers
     notFinite,  // a coordinate that is NaN, infinite or out of range
 };
 
-// `coordinate` is 0, 1 or 2 (x, y, z) for notFinite. The header hint is
-// given for a shape fault on line 1 when no header is skipped.
-Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line,
-                         LineFault fault, int coordinate, bool offerHeaderHint);
+// `dimension` is the number of coordinates a line must hold, 0 while the
+// first line has not said it (a shape fault then names the range 2 to 8).
+// `coordinate` counts from 0 (x, y, z in 2 and 3 dimensions) for
+// notFinite. The header hint is given for a shape fault on line 1 when no
+// header is skipped.
+Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line, size_t dimension,
+                         LineFault fault, size_t coordinate, bool offerHeaderHint);
+
+// The exact engine asked for points of 4 dimensions or more, by --dim or
+// by line 1 of the point file: a usage error, since the command line is
+// what to change.
+Failure exactDimensionFailure(size_t dimension);
+
+// --depth-of and --hulls on points of `dimension` coordinates (not 3), by
+// --dim (a usage error) or by line 1 of the file `fileName`.
+Failure threeDimensionsOnlyFailure(std::string_view option, size_t dimension);
+Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fileName, size_t dimension);
 
 // A query point the library found not finite, by its line (the reader
 // lets none through, so this is the library's word against the reader's).

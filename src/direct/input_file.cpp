@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "direct/failure_text.h"
 #include "direct/file_io.h"
@@ -25,14 +26,14 @@ struct OpenFile {
 
 std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-PointTable readPointFile(const std::string& path, bool skipHeader, bool keepLabels,
-                         const std::function<void()>& afterChunk) {
+PointTable readPointFile(const std::string& path, PointCsvOptions options, const std::function<void()>& afterChunk) {
     std::string name = inputName(path);
     OpenFile file{path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         throw fileFailure(name, errno);
     PointCsvReader reader;
-    reader.options = {skipHeader, keepLabels, name};
+    options.fileName = name;
+    reader.options = std::move(options);
     readEverything(file.fd, name, chunkBytes, [&](std::string_view chunk) {
         feedPointCsv(reader, chunk);
         afterChunk();

@@ -7,11 +7,11 @@
 
 #include "direct/point_csv.h"
 
-// `path` "-" is standard input. `afterChunk` runs after each chunk (for the
-// progress line). Throws Failure naming the file (or "<stdin>") with the
-// system's text, or the first bad line.
-PointTable readPointFile(const std::string& path, bool skipHeader, bool keepLabels,
-                         const std::function<void()>& afterChunk);
+// `path` "-" is standard input; the options' file name is filled in.
+// `afterChunk` runs after each chunk (for the progress line). Throws
+// Failure naming the file (or "<stdin>") with the system's text, or the
+// first bad line.
+PointTable readPointFile(const std::string& path, PointCsvOptions options, const std::function<void()>& afterChunk);
 
 // The name failure lines use for `path`.
 std::string inputName(const std::string& path);

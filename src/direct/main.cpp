@@ -1,6 +1,7 @@
-// hullpeel-direct: the convex layer of every point of a point file (or the
-// peeling depth of query points, or the hulls of the layers as a mesh
-// file), computed in process by the hullpeel_layers library. Everything
+// hullpeel-direct: the convex layer of every point of a point file of 2 to
+// 8 dimensions (or, in 3, the peeling depth of query points, or the hulls
+// of the layers as a mesh file), computed in process by the
+// hullpeel_layers library. Everything
 // below main reports failure by throwing; main prints the one line and
 // picks the status.
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "direct/command_line.h"
@@ -21,6 +23,7 @@
 #include "direct/process_setup.h"
 #include "direct/progress_line.h"
 #include "direct/run_profile.h"
+#include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
 #include "layers/layer_hulls.h"
 #include "layers/peeling_depth.h"
@@ -49,10 +52,33 @@ auto onPointFile(const CommandLine& line, Work work) {
     }
 }
 
+// Points of 4 dimensions or more fail at line 1 under the exact engine, and
+// any but 3 under --depth-of and --hulls, before the rest is read.
+void checkDimension(const CommandLine& line, const std::string& name, size_t dimension) {
+    if (dimension != 3 && line.task != Task::layers)
+        throw threeDimensionsOnlyFailure(line.task == Task::depth ? "--depth-of" : "--hulls", name, dimension);
+    if (dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
+        throw exactDimensionFailure(dimension);
+}
+
 PointTable readPoints(const std::string& path, const CommandLine& line, bool keepLabels, ProgressLine& progress) {
     auto reading = [&progress] { showProgress(progress, {hullpeel::Phase::reading, 0, 0}); };
     reading();
-    return readPointFile(path, line.header, keepLabels, reading);
+    PointCsvOptions options;
+    options.skipHeader = line.header;
+    options.keepLabels = keepLabels;
+    options.dimension = line.dimension;
+    options.dimensionTaken = [&line, name = inputName(path)](size_t dimension) {
+        checkDimension(line, name, dimension);
+    };
+    return readPointFile(path, std::move(options), reading);
+}
+
+// 3-d points go to the 3-d function as they always did; the others as rows.
+std::vector<uint32_t> layersOf(const PointTable& table, const hullpeel::LayerOptions& options) {
+    if (table.dimension == 3 || table.dimension == 0)
+        return hullpeel::convexLayers(table.points, options);
+    return hullpeel::convexLayers(hullpeel::PointRows{table.coordinates, table.dimension}, options);
 }
 
 void finishOutput(const hullpeel::RunTimes& times) {
@@ -63,11 +89,11 @@ void finishOutput(const hullpeel::RunTimes& times) {
 
 void runLayers(const CommandLine& line, ProgressLine& progress) {
     PointTable table = readPoints(line.pointFile, line, line.labels, progress);
-    progress.total = table.points.size();
+    progress.total = pointCount(table);
 
     hullpeel::RunTimes times;
     hullpeel::LayerOptions options = layerOptions(line, progress, &times);
-    std::vector<uint32_t> layers = onPointFile(line, [&] { return hullpeel::convexLayers(table.points, options); });
+    std::vector<uint32_t> layers = onPointFile(line, [&] { return layersOf(table, options); });
     eraseProgress(progress);
     writeLayers(layers, table, line.labels);
     finishOutput(times);

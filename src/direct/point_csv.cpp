@@ -29,36 +29,60 @@ bool isWord(std::string_view field) {
 }
 
 Failure shapeFailure(const PointCsvReader& reader, std::string_view line, bool hint) {
-    return pointLineFailure(reader.options.fileName, reader.lineNumber, line, LineFault::shape, 0, hint);
+    return pointLineFailure(reader.options.fileName, reader.lineNumber, line, reader.table.dimension,
+                            LineFault::shape, 0, hint);
 }
 
-void readPointLine(const PointCsvReader& reader, std::string_view line, hullpeel::Point3& point) {
-    auto shapeFault = [&] {
-        return shapeFailure(reader, line,
-                            reader.lineNumber == 1 && !reader.options.skipHeader && looksLikeHeader(line));
-    };
-    size_t first = commaAfter(line, 0);
-    size_t second = first == std::string_view::npos ? first : commaAfter(line, first + 1);
-    size_t third = second == std::string_view::npos ? second : commaAfter(line, second + 1);
-    if (third == std::string_view::npos || commaAfter(line, third + 1) != std::string_view::npos)
+bool headerHintFor(const PointCsvReader& reader, std::string_view line) {
+    return reader.lineNumber == 1 && !reader.options.skipHeader && looksLikeHeader(line);
+}
+
+size_t commasIn(std::string_view line) {
+    size_t count = 0;
+    for (size_t at = commaAfter(line, 0); at != std::string_view::npos; at = commaAfter(line, at + 1))
+        ++count;
+    return count;
+}
+
+// The first line read as a point says how many coordinates every line
+// holds: as many as it has fields after the label, so that a header such as
+// name,x,y,z fails as a 3-d line.
+void takeDimension(PointCsvReader& reader, std::string_view line) {
+    size_t dimension = commasIn(line);
+    if (dimension < minFileDimension || dimension > maxFileDimension)
+        throw shapeFailure(reader, line, headerHintFor(reader, line));
+    reader.table.dimension = dimension;
+}
+
+// The coordinates of one line into `point`, as many as the table's
+// dimension.
+void readPointLine(const PointCsvReader& reader, std::string_view line, double* point) {
+    const size_t dimension = reader.table.dimension;
+    auto shapeFault = [&] { return shapeFailure(reader, line, headerHintFor(reader, line)); };
+    std::string_view fields[maxFileDimension];
+    size_t comma = commaAfter(line, 0);
+    for (size_t i = 0; i < dimension; ++i) {
+        if (comma == std::string_view::npos)
+            throw shapeFault();
+        size_t next = commaAfter(line, comma + 1);
+        fields[i] = line.substr(comma + 1, next == std::string_view::npos ? next : next - comma - 1);
+        comma = next;
+    }
+    if (comma != std::string_view::npos)
         throw shapeFault();
-    std::string_view fields[3] = {line.substr(first + 1, second - first - 1),
-                                  line.substr(second + 1, third - second - 1),
-                                  line.substr(third + 1)};
-    double* coordinates[3] = {&point.x, &point.y, &point.z};
-    int notFinite = -1;
-    for (int i = 0; i < 3; ++i) {
+    size_t notFinite = dimension;
+    for (size_t i = 0; i < dimension; ++i) {
         NumberField number = readNumberField(fields[i]);
         if (number.status == NumberStatus::notNumber)
             throw shapeFault();
-        if (number.status == NumberStatus::notFinite && notFinite < 0)
+        if (number.status == NumberStatus::notFinite && notFinite == dimension)
             notFinite = i;
-        *coordinates[i] = number.value;
+        point[i] = number.value;
     }
     // A stray word in a later field says more about the line than an
-    // infinity before it, so the shape is checked on all three first.
-    if (notFinite >= 0)
-        throw pointLineFailure(reader.options.fileName, reader.lineNumber, line, LineFault::notFinite,
+    // infinity before it, so the shape is checked on all fields first.
+    if (notFinite < dimension)
+        throw pointLineFailure(reader.options.fileName, reader.lineNumber, line, dimension, LineFault::notFinite,
                                notFinite, false);
 }
 
@@ -72,8 +96,19 @@ void takeLine(PointCsvReader& reader, std::string_view line) {
     if (reader.lineNumber == 1 && reader.options.skipHeader)
         return;
     PointTable& table = reader.table;
-    table.points.emplace_back();
-    readPointLine(reader, line, table.points.back());
+    bool taken = table.dimension == 0;
+    if (taken)
+        takeDimension(reader, line);
+    double point[maxFileDimension];
+    readPointLine(reader, line, point);
+    // Once line 1 is a good point of its dimension, the caller may refuse
+    // that dimension before the rest is read.
+    if (taken && reader.options.dimensionTaken)
+        reader.options.dimensionTaken(table.dimension);
+    if (table.dimension == 3)
+        table.points.push_back({point[0], point[1], point[2]});
+    else
+        table.coordinates.insert(table.coordinates.end(), point, point + table.dimension);
     if (reader.options.keepLabels) {
         table.labelBytes.append(line.substr(0, line.find(',')));
         table.labelEnds.push_back(table.labelBytes.size());
@@ -115,6 +150,11 @@ std::string_view labelOf(const PointTable& table, size_t i) {
     return std::string_view(table.labelBytes).substr(start, table.labelEnds[i] - start);
 }
 
+size_t pointCount(const PointTable& table) {
+    return table.dimension == 3 || table.dimension == 0 ? table.points.size()
+                                                        : table.coordinates.size() / table.dimension;
+}
+
 bool looksLikeHeader(std::string_view line) {
     size_t comma = commaAfter(line, 0);
     while (comma != std::string_view::npos) {
@@ -129,6 +169,8 @@ bool looksLikeHeader(std::string_view line) {
 }
 
 void feedPointCsv(PointCsvReader& reader, std::string_view bytes) {
+    if (reader.table.dimension == 0)
+        reader.table.dimension = reader.options.dimension;
     bytes = skipByteOrderMark(reader, bytes);
     while (!bytes.empty()) {
         const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
@@ -149,6 +191,8 @@ void feedPointCsv(PointCsvReader& reader, std::string_view bytes) {
 }
 
 PointTable finishPointCsv(PointCsvReader& reader) {
+    if (reader.table.dimension == 0)
+        reader.table.dimension = reader.options.dimension;
     if (!reader.started)
         reader.partial.assign(byteOrderMark.substr(0, reader.markMatched));
     reader.started = true;

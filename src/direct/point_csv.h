@@ -1,5 +1,7 @@
-// The point file: one point per line, `label,x,y,z`. The label is any bytes
-// but the comma and the line feed; the three coordinates are finite decimal
+// The point file: one point per line, a label and D coordinates
+// (`label,x,y,z` in 3 dimensions), D from 2 to 8: given, or taken from the
+// first line, which every other line must then match. The label is any
+// bytes but the comma and the line feed; the coordinates are finite decimal
 // numbers (see number_field.h). A final line feed is optional, a carriage
 // return before a line feed is dropped, and a UTF-8 byte-order mark at the
 // start of the file is skipped.
@@ -11,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +27,23 @@ struct PointCsvOptions {
     bool skipHeader = false;   // the first line is not a point
     bool keepLabels = false;   // fill PointTable's labels
     std::string_view fileName; // as named in failure lines
+    size_t dimension = 0;      // coordinates per line; 0: as many as the first line holds
+    // Called once the first line has given the dimension (not when it was
+    // given) and has been read as a good point, before the next line; it
+    // may throw.
+    std::function<void(size_t dimension)> dimensionTaken;
 };
 
+// The dimensions a point file may have.
+constexpr size_t minFileDimension = 2;
+constexpr size_t maxFileDimension = 8;
+
 struct PointTable {
+    size_t dimension = 0;  // 0 when no line was read and none was given
+    // The points of a 3-d file as the 3-d library functions take them; the
+    // rows of any other dimension one after the other.
     std::vector<hullpeel::Point3> points;
+    std::vector<double> coordinates;
     // The labels one after the other, and where each one ends; empty unless
     // labels were asked for.
     std::string labelBytes;
@@ -36,6 +52,8 @@ struct PointTable {
 
 // The label of point `i`.
 std::string_view labelOf(const PointTable& table, size_t i);
+
+size_t pointCount(const PointTable& table);
 
 struct PointCsvReader {
     PointCsvOptions options;

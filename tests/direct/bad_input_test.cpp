@@ -60,7 +60,7 @@ TEST(BadInput, PointFilesNameTheLineAndShowIt) {
         {"exponent without digits", "a,0,0,0\nb,1e,1,1\n", {},
          "points.csv:2: expected label,x,y,z with three numbers, got \"b,1e,1,1\""},
         {"standard input", "x,y\n", {"-"},
-         "<stdin>:1: expected label,x,y,z with three numbers, got \"x,y\" "
+         "<stdin>:1: expected label and 2 to 8 numbers, got \"x,y\" "
          "(use --header to skip a header line)"},
         {"a coordinate qhull's arithmetic overflows", "a,0,0,0\nb,1,0,0\nc,0,-2e150,0\nd,0,0,1\n",
          {"--engine", "qhull", "points.csv"},

@@ -161,11 +161,11 @@ TEST(Depth, BadQueryFilesNameTheQueryFile) {
         {"an empty line", "q,1,1,1\n\nr,1,1,1\n", {},
          "queries.csv:2: expected label,x,y,z with three numbers, got \"\""},
         {"from standard input", "q,1\n", {"--depth-of", "-", "data.csv"},
-         "<stdin>:1: expected label,x,y,z with three numbers, got \"q,1\""},
+         "<stdin>:1: expected label and 2 to 8 numbers, got \"q,1\""},
         {"a missing query file", "", {"--depth-of", "missing.csv", "data.csv"}, "missing.csv: No such file or directory"},
         {"a directory", "", {"--depth-of", "sub", "data.csv"}, "sub: Is a directory"},
         {"the data file's own failure still names it", "q,1,1,1\n", {"--depth-of", "queries.csv", "bad.csv"},
-         "bad.csv:1: expected label,x,y,z with three numbers, got \"b,1,1\""},
+         "bad.csv:1: --depth-of takes 3-d points only, got 2 numbers"},
     };
     for (const BadQueries& row : rows) {
         SCOPED_TRACE(row.name);

@@ -14,7 +14,7 @@ RunResult runDirect(const std::vector<std::string>& args, const std::string& wor
 }
 
 std::string directUsage() {
-    return "usage: hullpeel-direct [--engine exact|qhull] [--labels] [--header] [--threads N] "
+    return "usage: hullpeel-direct [--engine exact|qhull] [--dim D] [--labels] [--header] [--threads N] "
            "[--progress | --no-progress] [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE "
            "[--ascii]] POINT_FILE\n";
 }

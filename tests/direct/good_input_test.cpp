@@ -94,9 +94,9 @@ TEST(GoodInput, HelpAndVersion) {
     RunResult help = runDirect({"--help"}, dir.path);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: hullpeel-direct [--engine exact|qhull] [--labels]", 0), 0u)
+    EXPECT_EQ(help.out.rfind("usage: hullpeel-direct [--engine exact|qhull] [--dim D] [--labels]", 0), 0u)
         << help.out;
-    for (const char* option : {"--engine", "--labels", "--header", "--threads", "--no-progress"})
+    for (const char* option : {"--engine", "--dim", "--labels", "--header", "--threads", "--no-progress"})
         EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
     RunResult version = runDirect({"--version"}, dir.path);
     EXPECT_EQ(version.exitStatus, 0);

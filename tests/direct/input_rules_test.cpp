@@ -16,6 +16,11 @@ std::string shapeLine(const std::string& where, const std::string& shown) {
     return "hullpeel-direct: " + where + ": expected label,x,y,z with three numbers, got \"" + shown + "\"";
 }
 
+// Line 1 when it gives no dimension from 2 to 8.
+std::string rangeLine(const std::string& where, const std::string& shown) {
+    return "hullpeel-direct: " + where + ": expected label and 2 to 8 numbers, got \"" + shown + "\"";
+}
+
 struct ReadRow {
     const char* name;
     std::string bytes;  // points.csv, and standard input
@@ -37,9 +42,9 @@ TEST(InputRules, LongLinesByteOrderMarksAndTheHeaderHint) {
         {"a longer line without a line feed", tetra + std::string(3 * longestLine, 'w'), {"points.csv"}, 1,
          "", shapeLine("points.csv:6", std::string(80, 'w')) + "...\n"},
         {"a longer line on standard input", std::string(2 * longestLine, '7'), {"-"}, 1, "",
-         shapeLine("<stdin>:1", std::string(80, '7')) + "...\n"},
+         rangeLine("<stdin>:1", std::string(80, '7')) + "...\n"},
         {"a longer line of words on line 1 gets no hint", std::string(longestLine, 'x') + ",y,z\n",
-         {"points.csv"}, 1, "", shapeLine("points.csv:1", std::string(80, 'x')) + "...\n"},
+         {"points.csv"}, 1, "", rangeLine("points.csv:1", std::string(80, 'x')) + "...\n"},
         {"byte-order mark", bom + tetra, {"points.csv"}, 0, tetraLayers, ""},
         {"byte-order mark, labels without it", bom + tetra, {"--labels", "points.csv"}, 0,
          "a,0\nb,0\nc,0\nd,0\ne,1\n", ""},
@@ -48,7 +53,7 @@ TEST(InputRules, LongLinesByteOrderMarksAndTheHeaderHint) {
          tetraLayers, ""},
         {"byte-order mark only", bom, {"points.csv"}, 0, "", ""},
         {"byte-order mark and a line feed", bom + "\n", {"points.csv"}, 1, "",
-         shapeLine("points.csv:1", "") + "\n"},
+         rangeLine("points.csv:1", "") + "\n"},
         {"half a byte-order mark is part of the label", "\xEF\xBB" + tetra, {"--labels", "points.csv"}, 0,
          "\xEF\xBB" "a,0\nb,0\nc,0\nd,0\ne,1\n", ""},
         {"a byte-order mark on line 2 is part of the label", "a,0,0,0\n" + bom + "b,1,1,1\n",
@@ -62,18 +67,20 @@ TEST(InputRules, LongLinesByteOrderMarksAndTheHeaderHint) {
         {"hint: one word among numbers", "a,1,2,z\n", {"points.csv"}, 1, "",
          shapeLine("points.csv:1", "a,1,2,z") + hint + "\n"},
         {"hint: a word after blanks, too few fields", "label, x\n", {"points.csv"}, 1, "",
-         shapeLine("points.csv:1", "label, x") + hint + "\n"},
-        {"no hint: a trailing comma", "a,1,2,3,\n", {"points.csv"}, 1, "",
+         rangeLine("points.csv:1", "label, x") + hint + "\n"},
+        {"no hint: a trailing comma, a 4-d line", "a,1,2,3,\n", {"--engine", "qhull", "points.csv"}, 1, "",
+         "hullpeel-direct: points.csv:1: expected label and 4 numbers, got \"a,1,2,3,\"\n"},
+        {"no hint: a trailing comma, as 3-d", "a,1,2,3,\n", {"--dim", "3", "points.csv"}, 1, "",
          shapeLine("points.csv:1", "a,1,2,3,") + "\n"},
         {"no hint: an empty field", "a,1,,3\n", {"points.csv"}, 1, "", shapeLine("points.csv:1", "a,1,,3") + "\n"},
         {"no hint: hexadecimal", "a,0x1p3,1,1\n", {"points.csv"}, 1, "",
          shapeLine("points.csv:1", "a,0x1p3,1,1") + "\n"},
         {"no hint: a number with a bad exponent", "a,1e,1,1\n", {"points.csv"}, 1, "",
          shapeLine("points.csv:1", "a,1e,1,1") + "\n"},
-        {"no hint: nan is a number", "a,nan,1\n", {"points.csv"}, 1, "", shapeLine("points.csv:1", "a,nan,1") + "\n"},
-        {"no hint: letters only in the label", "name\n", {"points.csv"}, 1, "", shapeLine("points.csv:1", "name") + "\n"},
+        {"no hint: nan is a number", "a,nan\n", {"points.csv"}, 1, "", rangeLine("points.csv:1", "a,nan") + "\n"},
+        {"no hint: letters only in the label", "name\n", {"points.csv"}, 1, "", rangeLine("points.csv:1", "name") + "\n"},
         {"no hint: another separator", "name;x;y;z\n", {"points.csv"}, 1, "",
-         shapeLine("points.csv:1", "name;x;y;z") + "\n"},
+         rangeLine("points.csv:1", "name;x;y;z") + "\n"},
         {"no hint on line 2", "a,0,0,0\nname,x,y,z\n", {"points.csv"}, 1, "",
          shapeLine("points.csv:2", "name,x,y,z") + "\n"},
         {"no hint with --header", "name,x,y,z\nid,x,y,z\n", {"--header", "points.csv"}, 1, "",
@@ -106,7 +113,7 @@ TEST(InputRules, AnEndlessLineFailsEarly) {
     std::string zeros;
     for (int i = 0; i < 80; ++i)
         zeros += "\\x00";
-    EXPECT_EQ(r.err, shapeLine("/dev/zero:1", zeros) + "...\n");
+    EXPECT_EQ(r.err, rangeLine("/dev/zero:1", zeros) + "...\n");
     EXPECT_EQ(r.out, "");
 }
 
