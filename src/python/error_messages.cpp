@@ -17,8 +17,17 @@ std::string shown(py::handle value) {
 
 }  // namespace
 
-std::string pointsShape(const std::string& shape, const char* argument) {
-    return std::string(argument) + " must have shape (n, 3), got " + shape;
+std::string pointsShape(const std::string& shape, const char* argument, const char* function) {
+    return std::string(argument) + " must have shape (n, 3), got " + shape + ": " + function +
+           " takes 3-d points only";
+}
+
+std::string pointsOfAnyDimensionShape(const std::string& shape) {
+    return "points must have shape (n, d) with d from 2 to 8, got " + shape;
+}
+
+std::string exactDimension(size_t dimension) {
+    return "engine=\"exact\" works in 2 and 3 dimensions; use engine=\"qhull\" for " + std::to_string(dimension);
 }
 
 std::string nonFiniteRow(size_t row, const char* rows) {

@@ -11,9 +11,14 @@
 
 namespace messages {
 
-// An array argument (points, queries, data) by its name, with its shape as
-// Python prints it, "(5, 2)".
-std::string pointsShape(const std::string& shape, const char* argument = "points");
+// An array argument of a 3-d function (layer_hulls' points, peeling_depth's
+// queries and data) by its name, with its shape as Python prints it,
+// "(5, 2)".
+std::string pointsShape(const std::string& shape, const char* argument, const char* function);
+// convex_layers' points, of 2 to 8 dimensions.
+std::string pointsOfAnyDimensionShape(const std::string& shape);
+// engine="exact" on points of 4 dimensions or more.
+std::string exactDimension(size_t dimension);
 // The first row, counted from 0, with a NaN or infinite coordinate, named
 // "row 7" for the points, "data row 7" or "query row 7" for peeling_depth.
 std::string nonFiniteRow(size_t row, const char* rows = "row");

@@ -58,7 +58,7 @@ py::array_t<double> shares(const std::vector<uint32_t>& depths, size_t divisor) 
 py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads) {
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
-    PointRows input = pointRows(points);
+    PointRows input = pointRows(points, "points", "layer_hulls");
     hook.points = input.rows.size();
     hullpeel::LayerHulls hulls;
     try {
@@ -79,8 +79,8 @@ py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normali
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
     hullpeel::RunTimes times;
     options.times = &times;
-    PointRows queryRows = pointRows(queries, "queries");
-    PointRows dataRows = pointRows(data, "data");
+    PointRows queryRows = pointRows(queries, "queries", "peeling_depth");
+    PointRows dataRows = pointRows(data, "data", "peeling_depth");
     hook.points = dataRows.rows.size();
     std::vector<uint32_t> depths;
     try {

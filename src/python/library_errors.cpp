@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
 #include "layers/peeling_depth.h"
 #include "python/error_messages.h"
@@ -41,6 +42,11 @@ void raiseAsPython(size_t points, const char* rows) {
         throw py::value_error(messages::nonFiniteRow(e.row, rows));
     } catch (const hullpeel::BeyondQhullRange& e) {
         throw py::value_error(messages::beyondQhullRange(e, rows));
+    } catch (const hullpeel::UnsupportedDimension& e) {
+        // convex_layers refuses these shapes and engines before the library sees them.
+        if (e.engine == hullpeel::LayerEngine::exact && e.dimension > 3 && e.dimension <= hullpeel::kMaxDimension)
+            throw py::value_error(messages::exactDimension(e.dimension));
+        throw py::value_error(messages::libraryFailure(e.what()));
     } catch (const hullpeel::QhullRefusal& e) {
         raiseQhullError(e);
     } catch (const hullpeel::TooManyPoints& e) {

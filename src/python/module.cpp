@@ -1,5 +1,5 @@
-// The extension hullpeel._hullpeel under the package hullpeel: convex_layers,
-// layer_hulls and peeling_depth over NumPy arrays, with the GIL released
+// The extension hullpeel._hullpeel under the package hullpeel: convex_layers
+// (2 to 8 dimensions), layer_hulls and peeling_depth (3) over NumPy arrays, with the GIL released
 // while the library works. The package's __init__.py holds the public
 // functions, their documentation, LayerHulls and QhullError, so that they
 // pickle by reference; this module holds the work.
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
 #include "layers/peeling_depth.h"
 #include "python/error_messages.h"
@@ -32,18 +33,23 @@ py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::ha
     options.engine = engineNamed(engine);
     options.threads = threadCount(threads);
     ProgressHook hook{progressRequest(progress)};
-    PointRows input = pointRows(points);
-    hook.points = input.rows.size();
+    PointRows input = pointRowsOfAnyDimension(points);
+    if (input.dimension > 3 && options.engine == hullpeel::LayerEngine::exact)
+        throw py::value_error(messages::exactDimension(input.dimension));
+    hook.points = input.size();
     // Installed whatever progress asks for: it is where Ctrl-C is noticed.
     options.progress = [&hook](const hullpeel::Progress& now) { reportProgress(hook, now); };
 
     std::vector<uint32_t> layers;
     try {
         py::gil_scoped_release released;
-        layers = hullpeel::convexLayers(input.rows, options);
+        // 3-d rows go to the 3-d function as they always did.
+        layers = input.dimension == 3
+                     ? hullpeel::convexLayers(input.rows, options)
+                     : hullpeel::convexLayers(hullpeel::PointRows{input.coordinates, input.dimension}, options);
     } catch (...) {
         eraseProgressLine(hook);
-        raiseAsPython(input.rows.size());
+        raiseAsPython(input.size());
     }
     eraseProgressLine(hook);
     return int32Array(std::move(layers));
@@ -65,6 +71,8 @@ void failAs(const std::string& kind) {
             throw hullpeel::NonFinitePoint(12);
         if (kind == "non_finite_query")
             throw hullpeel::NonFiniteQuery(4);
+        if (kind == "unsupported_dimension")
+            throw hullpeel::UnsupportedDimension(5, hullpeel::LayerEngine::exact);
         if (kind == "qhull_refusal")
             throw hullpeel::QhullRefusal(3, 2, "QH6154 Qhull precision error: initial simplex is flat");
     } catch (...) {
@@ -89,7 +97,8 @@ PYBIND11_MODULE(_hullpeel, m) {
     // For the tests: the address of the buffer convex_layers would peel, to
     // tell a zero-copy read from a conversion.
     m.def(
-        "_rows_address", [](py::handle points) { return reinterpret_cast<uintptr_t>(pointRows(points).rows.data()); },
+        "_rows_address",
+        [](py::handle points) { return reinterpret_cast<uintptr_t>(pointRowsOfAnyDimension(points).coordinates.data()); },
         py::arg("points"));
     m.def("_fail_as", &failAs, py::arg("kind"));
 }

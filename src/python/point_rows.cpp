@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "layers/any_dimension.h"
 #include "python/error_messages.h"
 
 namespace py = pybind11;
@@ -21,20 +22,45 @@ bool readableInPlace(const py::array& array) {
     return (array.flags() & needed) == needed;
 }
 
+py::array asFloat64(py::handle points) {
+    py::module_ numpy = py::module_::import("numpy");
+    return numpy.attr("asarray")(points, py::arg("dtype") = numpy.attr("float64"));
+}
+
+std::string shapeOf(const py::array& array) { return py::str(array.attr("shape")); }
+
+// The rows of a (n, d) float64 array, converted to C order when they are
+// not readable in place.
+PointRows rowsOf(py::array array) {
+    if (!readableInPlace(array)) {
+        py::module_ numpy = py::module_::import("numpy");
+        array = numpy.attr("array")(array, py::arg("dtype") = numpy.attr("float64"), py::arg("order") = "C");
+    }
+    auto rows = static_cast<size_t>(array.shape(0)), dimension = static_cast<size_t>(array.shape(1));
+    const auto* data = static_cast<const double*>(array.data());
+    PointRows result{array, dimension, {data, rows * dimension}, {}};
+    if (dimension == 3)
+        result.rows = {reinterpret_cast<const Point3*>(data), rows};
+    return result;
+}
+
 }  // namespace
 
-PointRows pointRows(py::handle points, const char* argument) {
-    py::module_ numpy = py::module_::import("numpy");
-    py::object float64 = numpy.attr("float64");
-    py::array array = numpy.attr("asarray")(points, py::arg("dtype") = float64);
+PointRows pointRows(py::handle points, const char* argument, const char* function) {
+    py::array array = asFloat64(points);
     if (array.ndim() == 1 && array.shape(0) == 0)
-        return {array, {}};
-    if (array.ndim() != 2 || array.shape(1) != 3) {
-        std::string shape = py::str(array.attr("shape"));
-        throw py::value_error(messages::pointsShape(shape, argument));
-    }
-    if (!readableInPlace(array))
-        array = numpy.attr("array")(array, py::arg("dtype") = float64, py::arg("order") = "C");
-    const auto* rows = static_cast<const Point3*>(array.data());
-    return {array, {rows, static_cast<size_t>(array.shape(0))}};
+        return {array, 3, {}, {}};
+    if (array.ndim() != 2 || array.shape(1) != 3)
+        throw py::value_error(messages::pointsShape(shapeOf(array), argument, function));
+    return rowsOf(array);
+}
+
+PointRows pointRowsOfAnyDimension(py::handle points) {
+    py::array array = asFloat64(points);
+    if (array.ndim() == 1 && array.shape(0) == 0)
+        return {array, 3, {}, {}};
+    if (array.ndim() != 2 || array.shape(1) < static_cast<py::ssize_t>(hullpeel::kMinDimension) ||
+        array.shape(1) > static_cast<py::ssize_t>(hullpeel::kMaxDimension))
+        throw py::value_error(messages::pointsOfAnyDimensionShape(shapeOf(array)));
+    return rowsOf(array);
 }

@@ -27,13 +27,19 @@ def two_bad_rows():
 
 # (what, arguments, exception, message)
 REFUSALS = [
-    ("two columns", dict(points=numpy.zeros((5, 2))), ValueError, "points must have shape (n, 3), got (5, 2)"),
-    ("four columns", dict(points=[[1, 2, 3, 4]]), ValueError, "points must have shape (n, 3), got (1, 4)"),
-    ("one point as a flat list", dict(points=[1, 2, 3]), ValueError, "points must have shape (n, 3), got (3,)"),
-    ("a scalar", dict(points=7.0), ValueError, "points must have shape (n, 3), got ()"),
+    ("one column", dict(points=numpy.zeros((5, 1))), ValueError,
+     "points must have shape (n, d) with d from 2 to 8, got (5, 1)"),
+    ("nine columns", dict(points=numpy.zeros((5, 9))), ValueError,
+     "points must have shape (n, d) with d from 2 to 8, got (5, 9)"),
+    ("one point as a flat list", dict(points=[1, 2, 3]), ValueError,
+     "points must have shape (n, d) with d from 2 to 8, got (3,)"),
+    ("a scalar", dict(points=7.0), ValueError, "points must have shape (n, d) with d from 2 to 8, got ()"),
     ("three dimensions", dict(points=numpy.zeros((2, 3, 1))), ValueError,
-     "points must have shape (n, 3), got (2, 3, 1)"),
-    ("no columns", dict(points=numpy.zeros((0, 0))), ValueError, "points must have shape (n, 3), got (0, 0)"),
+     "points must have shape (n, d) with d from 2 to 8, got (2, 3, 1)"),
+    ("no columns", dict(points=numpy.zeros((0, 0))), ValueError,
+     "points must have shape (n, d) with d from 2 to 8, got (0, 0)"),
+    ("four columns, exact", dict(points=[[1, 2, 3, 4]]), ValueError,
+     'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 4'),
     ("NaN", dict(points=with_value(7, 1, numpy.nan)), ValueError, "row 7: coordinate is not a finite number"),
     ("infinity in row 0", dict(points=with_value(0, 2, numpy.inf)), ValueError,
      "row 0: coordinate is not a finite number"),
@@ -76,6 +82,7 @@ LIBRARY_FAILURES = [
     ("logic_error", RuntimeError, "the library failed: convexLayers: a layer without points"),
     ("not_a_std_exception", RuntimeError, "the library failed: an exception of unknown type"),
     ("non_finite", ValueError, "row 12: coordinate is not a finite number"),
+    ("unsupported_dimension", ValueError, 'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 5'),
     ("qhull_refusal", hullpeel.QhullError,
      "qhull refused layer 3 (exit code 2): QH6154 Qhull precision error: initial simplex is flat"),
 ]

@@ -166,9 +166,9 @@ def with_value(row, column, value):
 # (what, function, arguments, exception, message)
 REFUSALS = [
     ("queries of two columns", hullpeel.peeling_depth, dict(queries=numpy.zeros((2, 2)), data=TETRA), ValueError,
-     "queries must have shape (n, 3), got (2, 2)"),
+     "queries must have shape (n, 3), got (2, 2): peeling_depth takes 3-d points only"),
     ("data as a flat list", hullpeel.peeling_depth, dict(queries=TETRA, data=[1, 2, 3]), ValueError,
-     "data must have shape (n, 3), got (3,)"),
+     "data must have shape (n, 3), got (3,): peeling_depth takes 3-d points only"),
     ("a query with NaN", hullpeel.peeling_depth, dict(queries=with_value(3, 1, numpy.nan), data=TETRA), ValueError,
      "query row 3: coordinate is not a finite number"),
     ("a query with an infinity is named before bad data", hullpeel.peeling_depth,
@@ -188,7 +188,7 @@ REFUSALS = [
     ("zero threads", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, threads=0), ValueError,
      "threads must be None or a positive integer, got 0"),
     ("points of four columns", hullpeel.layer_hulls, dict(points=[[1, 2, 3, 4]]), ValueError,
-     "points must have shape (n, 3), got (1, 4)"),
+     "points must have shape (n, 3), got (1, 4): layer_hulls takes 3-d points only"),
     ("a point with NaN", hullpeel.layer_hulls, dict(points=with_value(7, 1, numpy.nan)), ValueError,
      "row 7: coordinate is not a finite number"),
     ("beyond qhull's range", hullpeel.layer_hulls, dict(points=with_value(4, 2, -3e120), engine="qhull"),

@@ -1,8 +1,9 @@
-"""Convex layers (onion-peeling depth) of 3-d point sets, in process.
+"""Convex layers (onion-peeling depth) of point sets, in process.
 
-convex_layers(points) gives every row of an (n, 3) array its layer;
-layer_hulls(points) the layers with the hull of each as triangles;
-peeling_depth(queries, data) the depth of any points in the layers of data.
+convex_layers(points) gives every row of an (n, d) array its layer, d from
+2 to 8; for 3-d sets, layer_hulls(points) gives the layers with the hull of
+each as triangles and peeling_depth(queries, data) the depth of any points
+in the layers of data.
 QhullError is raised when the qhull engine refuses a remainder."""
 
 # The public names are plain Python, so that they pickle by reference
@@ -41,17 +42,19 @@ def convex_layers(
     points left after layers 0..k-1 are removed, until no point is left.
     Points with equal coordinates (by value: 1 and 1.0 are one point) share
     one layer. Points inside a face or on an edge of a hull are not extreme;
-    they stay for a later layer. A set of fewer than 4 points is layer 0 (all
-    of them are extreme); three collinear leftovers give their middle point
-    the next layer.
+    they stay for a later layer. A 3-d set of fewer than 4 points is layer 0
+    (all of them are extreme); three collinear leftovers give their middle
+    point the next layer.
 
     points: anything numpy.asarray(points, dtype=numpy.float64) turns into
-        shape (n, 3). A C-contiguous float64 array is read in place; any other
-        input (lists, int or float32 arrays, strided views) is converted once.
-        An empty array, of shape (0, 3) or (0,), has no points.
-    engine: "exact" (exact predicates; never refuses a remainder) or "qhull"
-        (the qhull library in floating point, with the qhull program's
-        options; refuses flat remainders and coordinates beyond 1e100).
+        shape (n, d), d from 2 to 8 (one row a point). A C-contiguous float64
+        array is read in place; any other input (lists, int or float32
+        arrays, strided views) is converted once. An empty array, of shape
+        (0, d) or (0,), has no points.
+    engine: "exact" (exact predicates; never refuses a remainder; 2 and 3
+        dimensions) or "qhull" (the qhull library in floating point, with the
+        qhull program's options; 2 to 8 dimensions; refuses flat remainders
+        and coordinates beyond 1e100).
     threads: the number of threads, None for every hardware thread; a larger
         number than the machine runs is taken as that many.
     progress: True (or numpy.True_) draws a line on standard error, at most
@@ -69,19 +72,22 @@ def convex_layers(
     Returns a numpy.ndarray of int32, shape (n,): one layer per row, in row
     order. Ctrl-C during the run raises KeyboardInterrupt.
 
-    Raises ValueError for a shape other than (n, 3), a NaN or infinite
-    coordinate (naming the first such row, counted from 0), an unknown engine,
+    Raises ValueError for a shape other than (n, d) with d from 2 to 8,
+    engine="exact" on 4 dimensions or more, a NaN or infinite coordinate
+    (naming the first such row, counted from 0), an unknown engine,
     a threads value that is not a positive integer or a progress value that
     is neither a bool nor a callable; QhullError (a RuntimeError) when the
     qhull engine refuses a remainder; MemoryError when the library runs out
     of memory, and RuntimeError when it fails otherwise.
 
-    A cube around one point:
+    A cube around one point, and a square around one:
 
     >>> import hullpeel
     >>> cube = [[x, y, z] for x in (0, 2) for y in (0, 2) for z in (0, 2)]
     >>> hullpeel.convex_layers(cube + [[1, 1, 1]])
     array([0, 0, 0, 0, 0, 0, 0, 0, 1], dtype=int32)
+    >>> hullpeel.convex_layers([[0, 0], [2, 0], [0, 2], [2, 2], [1, 1]])
+    array([0, 0, 0, 0, 1], dtype=int32)
     """
     return _hullpeel.convex_layers(points, engine, threads, progress)
 
@@ -113,11 +119,12 @@ def layer_hulls(
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
 ) -> LayerHulls:
-    """The convex layers of the points and the hull of every layer, as a LayerHulls.
+    """The convex layers of 3-d points and the hull of every layer, as a LayerHulls.
 
     The hull of layer k is the hull of the points left before layer k is
     peeled: its corners are exactly the points of layer k, and the hulls
-    are nested. points, engine and threads are taken, and refused, as
+    are nested. points must have shape (n, 3) (3-d points only; a ValueError
+    says so otherwise); engine and threads are taken, and refused, as
     convex_layers takes them; the layers are convex_layers' own. The GIL is
     released while the library works; Ctrl-C raises KeyboardInterrupt.
 
@@ -173,7 +180,8 @@ def peeling_depth(
     peels the data.
 
     queries, data: anything numpy.asarray(..., dtype=numpy.float64) turns
-        into shape (n, 3), as convex_layers takes its points.
+        into shape (n, 3), as convex_layers takes 3-d points (peeling_depth
+        takes 3-d points only).
     normalize: None for the depth as an int32 count; "n" for the depth over
         the number of data rows, "layers" for the depth over the number of
         layers, as float64 (0 when data is empty).
@@ -184,7 +192,8 @@ def peeling_depth(
     KeyboardInterrupt.
 
     Raises ValueError as convex_layers does, naming the array ("queries
-    must have shape (n, 3), got (2, 2)") and the row ("query row 3: ...",
+    must have shape (n, 3), got (2, 2): peeling_depth takes 3-d points
+    only") and the row ("query row 3: ...",
     "data row 7: ..."), and for a normalize other than None, "n" or
     "layers"; QhullError, MemoryError and RuntimeError as convex_layers.
 
