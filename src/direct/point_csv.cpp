@@ -55,11 +55,13 @@ void takeDimension(PointCsvReader& reader, std::string_view line) {
 }
 
 // The coordinates of one line into `point`, as many as the table's
-// dimension.
+// dimension: `fixed` of them when it is not 0, so that the loops over the
+// fields of a 3-d line are unrolled as they were before other dimensions.
+template <size_t fixed>
 void readPointLine(const PointCsvReader& reader, std::string_view line, double* point) {
-    const size_t dimension = reader.table.dimension;
+    const size_t dimension = fixed != 0 ? fixed : reader.table.dimension;
     auto shapeFault = [&] { return shapeFailure(reader, line, headerHintFor(reader, line)); };
-    std::string_view fields[maxFileDimension];
+    std::string_view fields[fixed != 0 ? fixed : maxFileDimension];
     size_t comma = commaAfter(line, 0);
     for (size_t i = 0; i < dimension; ++i) {
         if (comma == std::string_view::npos)
@@ -100,7 +102,10 @@ void takeLine(PointCsvReader& reader, std::string_view line) {
     if (taken)
         takeDimension(reader, line);
     double point[maxFileDimension];
-    readPointLine(reader, line, point);
+    if (table.dimension == 3)
+        readPointLine<3>(reader, line, point);
+    else
+        readPointLine<0>(reader, line, point);
     // Once line 1 is a good point of its dimension, the caller may refuse
     // that dimension before the rest is read.
     if (taken && reader.options.dimensionTaken)
