@@ -5,9 +5,10 @@
 // and in space: a d-dimensional triangulation has far more simplices per
 // point (about 30 in 4-d) and costs far more than the loop it would
 // shorten. At 10^5 uniform points in the 4-d cube, qhull's Delaunay
-// triangulation alone took 17 s, the whole loop (55 layers) 1.8 s; the
-// loop's layers are few in high dimensions, where most points of a
-// remainder are on its hull.
+// triangulation alone took 14.4 s, the whole loop (56 layers) 1.6 s, and
+// from 5 to 8 dimensions the triangulation alone 13 to 18 times the loop
+// (bench/layers-2d-results.md): the loop's layers are few there, where
+// most points of a remainder are on its hull.
 #pragma once
 
 #include <cstdint>
