@@ -60,19 +60,21 @@ constexpr size_t kBatch = size_t{1} << 16;
 // Block sizes. A block of s points in a uniform set has a margin of about
 // ((s^(1/3) + 2 m) / s^(1/3))^3 - 1 of its own count for a margin of m
 // spacings (measured with m = 2: 0.30 at 31,000 points, 0.40 at 15,600,
-// 0.60 at 7,800). Small blocks still won at 10^6 cube points: 32, 64 and
-// 128 blocks took 0.67, 0.60 and 0.59 s (peak RSS 715, 570 and 465 MB:
-// 15 triangulations are alive at a time), as threads that finish early
-// find work. So blocks of 4,096 to 8,192 points, at least two per thread
-// while they are that large.
+// 0.60 at 7,800, 0.83 at 4,900). Enough blocks for the threads to share
+// out evenly, of up to about 20,000 points: at 10^6 cube points 32, 64
+// and 128 blocks took 0.67, 0.60 and 0.59 s (peak RSS 715, 570 and 465
+// MB: 15 triangulations are alive at a time); at 10^7, 256, 512 and 2048
+// blocks took 6.3, 5.9 and 7.1 s (4.0, 3.6 and 3.5 GB).
 constexpr double kMarginSpacings = 2.0;
+constexpr size_t kBlocksPerThread = 8;
 constexpr size_t kMinBlockPoints = 4096;
-constexpr size_t kMaxBlockPoints = 8192;
+constexpr size_t kMaxBlockPoints = 20000;
 constexpr size_t kLeafPoints = 256;
 
 size_t blockCountFor(size_t points, size_t threads) {
+    size_t wanted = std::max(points / kMaxBlockPoints, kBlocksPerThread * threads);
     size_t blocks = 1;
-    while (blocks * kMaxBlockPoints < points || (blocks < 2 * threads && 2 * blocks * kMinBlockPoints <= points))
+    while (blocks < wanted && 2 * blocks * kMinBlockPoints <= points)
         blocks *= 2;
     return blocks;
 }
