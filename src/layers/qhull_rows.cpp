@@ -14,6 +14,8 @@ namespace hullpeel {
 
 namespace {
 
+thread_local QhullLeftovers leftovers;
+
 // qhull's messages go to a memory stream, never to the process's standard
 // error.
 struct MessageStream {
@@ -45,15 +47,16 @@ struct QhullContext {
     qhT context;
     explicit QhullContext(FILE* messages) { qh_zero(&context, messages); }
     ~QhullContext() {
-        int curlong = 0, totlong = 0;
         qh_freeqhull(&context, !qh_ALL);
-        qh_memfreeshort(&context, &curlong, &totlong);
+        qh_memfreeshort(&context, &leftovers.curlong, &leftovers.totlong);
     }
     QhullContext(const QhullContext&) = delete;
     QhullContext& operator=(const QhullContext&) = delete;
 };
 
 }  // namespace
+
+QhullLeftovers lastQhullLeftovers() { return leftovers; }
 
 QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset) {
     // qh_new_qhull takes the array as writable; it does not change it
