@@ -16,10 +16,13 @@
 #include "layers/adjacency.h"
 #include "layers/route_tuning.h"
 #include "rational_reference.h"
+#include "engine_checks.h"
 
 namespace {
 
 using layers_check::PlainPoint;
+using layers_check::asPoints;
+using layers_check::firstDifference;
 
 #ifdef HULLPEEL_SANITIZE
 constexpr size_t kFamilyCount = 150;
@@ -29,12 +32,6 @@ constexpr size_t kFamilyCount = 300;
 constexpr size_t kMadeScale = 3;
 #endif
 
-std::vector<hullpeel::Point3> asPoints(const std::vector<PlainPoint>& points) {
-    std::vector<hullpeel::Point3> out;
-    for (const PlainPoint& p : points)
-        out.push_back({p.x, p.y, p.z});
-    return out;
-}
 
 std::vector<uint32_t> tunedLayers(const std::vector<PlainPoint>& points, hullpeel::RowsFrom rows, size_t blocks,
                                   unsigned threads) {
@@ -144,21 +141,6 @@ const std::vector<Route> kRoutes = {
     {hullpeel::RowsFrom::secondLayer, 8, 2}, {hullpeel::RowsFrom::secondLayer, 64, 0},
 };
 
-std::string firstDifference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
-                            const std::vector<PlainPoint>& points) {
-    if (got.size() != want.size())
-        return std::to_string(got.size()) + " layers for " + std::to_string(want.size()) + " points";
-    size_t count = 0, first = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] != want[i] && count++ == 0)
-            first = i;
-    if (count == 0)
-        return "";
-    char text[200];
-    std::snprintf(text, sizeof text, "point %zu (%.17g, %.17g, %.17g): layer %u, reference %u; %zu differ", first,
-                  points[first].x, points[first].y, points[first].z, got[first], want[first], count);
-    return text;
-}
 
 void expectEveryRoute(const std::string& name, const std::vector<PlainPoint>& points,
                       const std::vector<uint32_t>& want, std::vector<std::string>& mismatches) {

@@ -13,10 +13,13 @@
 #include "epeck_reference.h"
 #include "layers/convex_layers.h"
 #include "rational_reference.h"
+#include "engine_checks.h"
 
 namespace {
 
 using layers_check::PlainPoint;
+using layers_check::asPoints;
+using layers_check::firstDifference;
 
 // The sanitizer build is many times slower; it runs smaller sets.
 #ifdef HULLPEEL_SANITIZE
@@ -32,37 +35,12 @@ constexpr size_t kLargeTransformed = 300;
 #endif
 
 std::vector<uint32_t> engineLayers(const std::vector<PlainPoint>& points, unsigned threads) {
-    std::vector<hullpeel::Point3> copy;
-    copy.reserve(points.size());
-    for (const PlainPoint& p : points)
-        copy.push_back({p.x, p.y, p.z});
     hullpeel::LayerOptions options;
     options.engine = hullpeel::LayerEngine::exact;
     options.threads = threads;
-    return hullpeel::convexLayers(copy, options);
+    return hullpeel::convexLayers(asPoints(points), options);
 }
 
-// "" when equal, else where they part: the first point that differs, as
-// text that reads back to its doubles, and how many do.
-std::string difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
-                       const std::vector<PlainPoint>& points) {
-    if (got.size() != want.size())
-        return std::to_string(got.size()) + " layers for " + std::to_string(want.size()) + " points";
-    size_t first = got.size(), count = 0;
-    for (size_t i = 0; i < got.size(); ++i) {
-        if (got[i] != want[i]) {
-            if (count++ == 0)
-                first = i;
-        }
-    }
-    if (count == 0)
-        return "";
-    char text[200];
-    std::snprintf(text, sizeof text, "point %zu (%.17g, %.17g, %.17g): layer %u, reference %u; %zu of %zu differ",
-                  first, points[first].x, points[first].y, points[first].z, got[first], want[first], count,
-                  got.size());
-    return text;
-}
 
 // Mismatches are gathered, so one broken family does not hide the others
 // nor flood the log.
@@ -70,7 +48,7 @@ struct Mismatches {
     std::vector<std::string> lines;
     void check(const std::string& label, const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
                const std::vector<PlainPoint>& points) {
-        std::string d = difference(got, want, points);
+        std::string d = firstDifference(got, want, points);
         if (!d.empty())
             lines.push_back(label + ": " + d);
     }

@@ -13,10 +13,12 @@
 #include "layers/layer_hulls.h"
 #include "mesh_check.h"
 #include "rational_reference.h"
+#include "engine_checks.h"
 
 namespace {
 
 using layers_check::PlainPoint;
+using layers_check::asPoints;
 
 #ifdef HULLPEEL_SANITIZE
 const std::vector<size_t> kSmall = {10, 40};
@@ -26,12 +28,6 @@ const std::vector<size_t> kSmall = {10, 25, 60};
 constexpr size_t kMedium = 2000;
 #endif
 
-std::vector<hullpeel::Point3> asPoints(const std::vector<PlainPoint>& points) {
-    std::vector<hullpeel::Point3> out;
-    for (const PlainPoint& p : points)
-        out.push_back({p.x, p.y, p.z});
-    return out;
-}
 
 hullpeel::LayerHulls hullsOf(const std::vector<PlainPoint>& points, unsigned threads = 0) {
     hullpeel::LayerOptions options;

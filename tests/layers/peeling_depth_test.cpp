@@ -16,10 +16,13 @@
 #include "layers/layer_hulls.h"
 #include "layers/peeling_depth.h"
 #include "rational_reference.h"
+#include "engine_checks.h"
 
 namespace {
 
 using layers_check::PlainPoint;
+using layers_check::asPoints;
+using layers_check::firstDifference;
 
 #ifdef HULLPEEL_SANITIZE
 const std::vector<size_t> kSmall = {10, 40};
@@ -31,12 +34,6 @@ constexpr size_t kMedium = 2000;
 constexpr size_t kQueriesPerSet = 150;
 #endif
 
-std::vector<hullpeel::Point3> asPoints(const std::vector<PlainPoint>& points) {
-    std::vector<hullpeel::Point3> out;
-    for (const PlainPoint& p : points)
-        out.push_back({p.x, p.y, p.z});
-    return out;
-}
 
 std::vector<uint32_t> depthsOf(const std::vector<PlainPoint>& data, const std::vector<PlainPoint>& queries,
                                unsigned threads = 0) {
@@ -45,22 +42,6 @@ std::vector<uint32_t> depthsOf(const std::vector<PlainPoint>& data, const std::v
     return hullpeel::peelingDepth(asPoints(data), asPoints(queries), options);
 }
 
-// "" when equal, else the first query that differs and how many do.
-std::string difference(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want,
-                       const std::vector<PlainPoint>& queries) {
-    if (got.size() != want.size())
-        return std::to_string(got.size()) + " depths for " + std::to_string(want.size()) + " queries";
-    size_t count = 0, first = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (got[i] != want[i] && count++ == 0)
-            first = i;
-    if (count == 0)
-        return "";
-    char text[200];
-    std::snprintf(text, sizeof text, "query %zu (%.17g, %.17g, %.17g): depth %u, reference %u; %zu of %zu differ", first,
-                  queries[first].x, queries[first].y, queries[first].z, got[first], want[first], count, got.size());
-    return text;
-}
 
 std::vector<uint32_t> plusOne(std::vector<uint32_t> layers) {
     for (uint32_t& k : layers)
@@ -152,12 +133,12 @@ TEST(PeelingDepth, DataPointsAreOneDeeperThanTheirLayer) {
         for (const std::string& transform : layers_check::transformNames())
             for (size_t count : kSmall) {
                 std::vector<PlainPoint> points = layers_check::degenerateSet(family, count, 11, transform);
-                std::string d = difference(depthsOf(points, points), plusOne(layers_check::rationalLayers(points)), points);
+                std::string d = firstDifference(depthsOf(points, points), plusOne(layers_check::rationalLayers(points)), points, "depth");
                 if (!d.empty())
                     failures.push_back(family + " " + transform + " " + std::to_string(count) + ": " + d);
             }
         std::vector<PlainPoint> points = layers_check::degenerateSet(family, kMedium, 12);
-        std::string d = difference(depthsOf(points, points), plusOne(layers_check::epeckLayers(points)), points);
+        std::string d = firstDifference(depthsOf(points, points), plusOne(layers_check::epeckLayers(points)), points, "depth");
         if (!d.empty())
             failures.push_back(family + " " + std::to_string(kMedium) + ": " + d);
     }
@@ -173,7 +154,7 @@ TEST(PeelingDepth, QueriesOnAndAboutTheHullsHaveTheReferencesDepth) {
                 std::vector<PlainPoint> queries = queriesAbout(points, kQueriesPerSet, count);
                 std::vector<uint32_t> want =
                     layers_check::rationalDepths(points, layers_check::rationalLayers(points), queries);
-                std::string d = difference(depthsOf(points, queries), want, queries);
+                std::string d = firstDifference(depthsOf(points, queries), want, queries, "depth");
                 if (!d.empty())
                     failures.push_back(family + " " + transform + " " + std::to_string(count) + ": " + d);
             }
@@ -186,7 +167,7 @@ TEST(PeelingDepth, QueriesAgainstMediumSetsHaveTheReferencesDepth) {
         std::vector<PlainPoint> points = layers_check::degenerateSet(family, kMedium / 4, 14);
         std::vector<PlainPoint> queries = queriesAbout(points, kQueriesPerSet / 3, 5);
         std::vector<uint32_t> want = layers_check::rationalDepths(points, layers_check::epeckLayers(points), queries);
-        std::string d = difference(depthsOf(points, queries), want, queries);
+        std::string d = firstDifference(depthsOf(points, queries), want, queries, "depth");
         if (!d.empty())
             failures.push_back(family + ": " + d);
     }
