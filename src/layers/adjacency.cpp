@@ -27,15 +27,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <exception>
 #include <iterator>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "layers/block_partition.h"
+#include "layers/own_threads.h"
 
 namespace hullpeel {
 
@@ -209,93 +205,6 @@ void triangulateBlock(const BlockPartition& partition, std::span<const Point3> p
         out.uncertified.clear();  // one block: its hull is the set's, see candidate_peel.cpp
 }
 
-// CGAL's insertion keeps a scratch table per thread (a thread_local) that
-// an exception in the middle of an insertion, std::bad_alloc above all,
-// leaves pointing at freed cells: the next triangulation on that thread
-// would crash. So the blocks are triangulated on threads of our own, made
-// for this call, and a thread whose block fails does no other and ends,
-// taking the table with it. The calling thread waits for them and calls
-// `tick` meanwhile (after each batch of a worker, and at least every
-// 0.2 s), so progress reports stay on the caller's thread; an exception
-// from `tick` or from a worker stops the others at their next batch, and
-// the first is rethrown.
-void onOwnThreads(size_t workers, const std::function<void(const std::function<void()>& batchDone)>& work,
-                  const std::function<void()>& tick) {
-    std::mutex mutex;
-    std::condition_variable wake;
-    size_t running = 0;
-    bool batchDue = false, stop = false;
-    std::exception_ptr failure;
-    auto batchDone = [&] {
-        std::lock_guard lock(mutex);
-        if (stop)
-            throw Stopped{};
-        batchDue = true;
-        wake.notify_one();
-    };
-    auto body = [&] {
-        std::exception_ptr mine;
-        try {
-            work(batchDone);
-        } catch (const Stopped&) {
-        } catch (...) {
-            mine = std::current_exception();
-        }
-        std::lock_guard lock(mutex);
-        if (mine && !failure)
-            failure = mine;
-        stop = stop || mine != nullptr;
-        --running;
-        wake.notify_one();
-    };
-    // A thread that cannot start (in a small address space, each reserves
-    // its stack) leaves the blocks to the others; only when none starts
-    // does the run fail.
-    std::vector<std::thread> threads;
-    threads.reserve(workers);
-    for (size_t k = 0; k < workers; ++k) {
-        {
-            std::lock_guard lock(mutex);
-            ++running;
-        }
-        try {
-            threads.emplace_back(body);
-        } catch (...) {
-            std::lock_guard lock(mutex);
-            --running;
-            if (threads.empty())
-                throw;
-            break;
-        }
-    }
-    {
-        std::unique_lock lock(mutex);
-        while (running > 0) {
-            wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return running == 0 || batchDue; });
-            batchDue = false;
-            if (running == 0 || stop)
-                continue;
-            lock.unlock();
-            std::exception_ptr tickFailure;
-            try {
-                tick();
-            } catch (...) {
-                tickFailure = std::current_exception();
-            }
-            lock.lock();
-            if (tickFailure) {
-                stop = true;
-                if (!failure)
-                    failure = tickFailure;
-            }
-        }
-    }
-    for (std::thread& t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
-
 // The blocks' rows in the order of the points, made symmetric: an entry
 // q of p's row where p is missing from q's row (possible only across
 // blocks) puts p in q's row.
@@ -398,12 +307,20 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const
     size_t blockCount = partition.blocks.size();
     std::vector<BlockRows> rows(blockCount);
     std::atomic<size_t> nextBlock{0};
-    onOwnThreads(
-        std::min(threads, blockCount),
-        [&](const std::function<void()>& batchDone) {
-            for (size_t b; (b = nextBlock.fetch_add(1)) < blockCount;) {
-                triangulateBlock(partition, points, b, blockCount > 1, rows[b], batchDone);
-                batchDone();
+    // The blocks are triangulated on threads of their own (own_threads.h
+    // says why); a worker stops at its next batch once another failed or
+    // the caller's tick threw.
+    runOnOwnThreads(
+        static_cast<unsigned>(std::min(threads, blockCount)),
+        [&](const std::atomic<bool>& stop) {
+            auto batchDone = [&stop] {
+                if (stop)
+                    throw Stopped{};
+            };
+            try {
+                for (size_t b; (b = nextBlock.fetch_add(1)) < blockCount;)
+                    triangulateBlock(partition, points, b, blockCount > 1, rows[b], batchDone);
+            } catch (const Stopped&) {
             }
         },
         tick);

@@ -47,9 +47,11 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
             }
         }
     } catch (...) {
-        // Too few threads to be had: the ones started are stopped.
-        startFailure = std::current_exception();
-        stop = true;
+        // A thread that cannot start (in a small address space each one
+        // reserves its stack) leaves the work to those that did; only when
+        // none did does the call fail.
+        if (threads.empty())
+            startFailure = std::current_exception();
     }
     {
         std::unique_lock lock(mutex);
