@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "layers/hull_step.h"
+#include "layers/morton_key.h"
 
 namespace hullpeel {
 
@@ -33,24 +34,6 @@ constexpr size_t kFinalSize = 16384;
 // are filled by counting, in linear time.
 constexpr int kGridBits = 4;
 constexpr uint32_t kSide = 1u << kGridBits;
-
-uint32_t spread(uint32_t v) {
-    uint32_t out = 0;
-    for (int bit = 0; bit < kGridBits; ++bit)
-        out |= ((v >> bit) & 1u) << (3 * bit);
-    return out;
-}
-
-// The grid column of `v` in [lo, hi]. Halves keep the differences finite
-// for coordinates near the largest double; the column only groups points,
-// so its rounding decides nothing.
-uint32_t columnOf(double v, double lo, double hi) {
-    double width = hi / 2 - lo / 2;
-    double t = width > 0 ? (v / 2 - lo / 2) / width : 0.0;
-    if (!(t > 0))
-        return 0;
-    return static_cast<uint32_t>(std::min(t * kSide, kSide - 1.0));
-}
 
 struct Box {
     Point3 low, high;
@@ -84,8 +67,7 @@ std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, 
     tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {
             const Point3& p = points[subset[k]];
-            cell[k] = spread(columnOf(p.x, low.x, high.x)) | (spread(columnOf(p.y, low.y, high.y)) << 1) |
-                      (spread(columnOf(p.z, low.z, high.z)) << 2);
+            cell[k] = static_cast<uint32_t>(mortonKey(p, low, high, kGridBits));
         }
     });
     std::vector<size_t> start(kSide * kSide * kSide + 1, 0);

@@ -7,29 +7,13 @@
 #include <algorithm>
 #include <array>
 
+#include "layers/morton_key.h"
+
 namespace hullpeel {
 
 namespace {
 
 constexpr int kBits = 21;  // per axis, 63 in a key
-
-uint64_t spread(uint64_t v) {
-    uint64_t out = 0;
-    for (int bit = 0; bit < kBits; ++bit)
-        out |= ((v >> bit) & 1u) << (3 * bit);
-    return out;
-}
-
-// Halves keep the differences finite near the largest double; the
-// column only orders points, so its rounding decides nothing.
-uint64_t columnOf(double v, double lo, double hi) {
-    double width = hi / 2 - lo / 2;
-    double t = width > 0 ? (v / 2 - lo / 2) / width : 0.0;
-    if (!(t > 0))
-        return 0;
-    constexpr double side = double(uint64_t{1} << kBits);
-    return static_cast<uint64_t>(std::min(t * side, side - 1));
-}
 
 struct Bounds {
     std::array<double, 3> lo, hi;
@@ -68,8 +52,7 @@ std::vector<uint32_t> mortonOrder(std::span<const Point3> points, std::span<cons
     tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), 1 << 14), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {
             const Point3& p = points[subset[k]];
-            uint64_t key = spread(columnOf(p.x, b.lo[0], b.hi[0])) | (spread(columnOf(p.y, b.lo[1], b.hi[1])) << 1) |
-                           (spread(columnOf(p.z, b.lo[2], b.hi[2])) << 2);
+            uint64_t key = mortonKey(p, {b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}, kBits);
             keyed[k] = {key, subset[k]};
         }
     });
