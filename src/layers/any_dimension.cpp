@@ -3,7 +3,6 @@
 #include <tbb/task_arena.h>
 
 #include <chrono>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -17,10 +16,9 @@ namespace hullpeel {
 
 namespace {
 
-std::string unsupportedText(size_t dimension, LayerEngine engine) {
+std::string unsupportedText(size_t dimension) {
     if (dimension < kMinDimension || dimension > kMaxDimension)
         return "points of dimension " + std::to_string(dimension) + ": the dimension must be 2 to 8";
-    (void)engine;
     return "points of dimension " + std::to_string(dimension) +
            ": the exact engine takes 2 or 3 dimensions, the qhull engine 2 to 8";
 }
@@ -32,9 +30,8 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) 
         options.progress({Phase::merging, 0, points.size()});
     DistinctRows rows = distinctRowsOf(points);
     if (options.engine == LayerEngine::qhull) {
-        for (size_t i = 0; i < points.coordinates.size(); ++i)
-            if (std::fabs(points.coordinates[i]) > kQhullCoordinateLimit)
-                throw BeyondQhullRange(i / points.dimension, kQhullCoordinateLimit);
+        if (std::optional<size_t> row = firstBeyondQhullRange(points.coordinates, points.dimension))
+            throw BeyondQhullRange(*row, kQhullCoordinateLimit);
     }
     times.merging = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<uint32_t> layers;
@@ -56,7 +53,7 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) 
 }  // namespace
 
 UnsupportedDimension::UnsupportedDimension(size_t dimension, LayerEngine engine)
-    : std::invalid_argument(unsupportedText(dimension, engine)), dimension(dimension), engine(engine) {}
+    : std::invalid_argument(unsupportedText(dimension)), dimension(dimension), engine(engine) {}
 
 // Rows whose coordinates are no whole number of rows are refused
 // (std::invalid_argument): a missing coordinate is a caller's slip, not a

@@ -90,16 +90,14 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
     report(Phase::merging);
     DistinctPoints distinct = distinctPointsOf(input);
     if (options.engine == LayerEngine::qhull) {
-        if (std::optional<size_t> row = firstBeyondQhullRange(input))
+        if (std::optional<size_t> row = firstBeyondQhullRange(coordinatesOf(input), 3))
             throw BeyondQhullRange(*row, kQhullCoordinateLimit);
     }
     times.merging = clock.lap();
     std::vector<uint32_t> layers;
     const std::vector<Point3>& points = distinct.points;
     if (!points.empty()) {
-        std::vector<uint32_t> copies(points.size(), 0);
-        for (uint32_t d : distinct.distinctOf)
-            ++copies[d];
+        const std::vector<uint32_t>& copies = distinct.copies;
         HullStep step = options.engine == LayerEngine::exact ? exactHullStep() : qhullHullStep();
         std::vector<uint32_t> layerOf(points.size(), kNoLayer);
         std::vector<uint32_t> left(points.size());

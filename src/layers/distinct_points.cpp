@@ -1,51 +1,28 @@
 #include "layers/distinct_points.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numeric>
+#include <cstddef>
+#include <type_traits>
+
+#include "layers/distinct_rows.h"
 
 namespace hullpeel {
 
-namespace {
+// A Point3 is three doubles in a row, so the points are rows of 3.
+static_assert(std::is_standard_layout_v<Point3> && sizeof(Point3) == 3 * sizeof(double));
+static_assert(offsetof(Point3, y) == sizeof(double) && offsetof(Point3, z) == 2 * sizeof(double));
 
-// -0.0 and 0.0 are one value; adding 0.0 turns the first into the second.
-Point3 normalised(const Point3& p) {
-    return {p.x + 0.0, p.y + 0.0, p.z + 0.0};
+std::span<const double> coordinatesOf(std::span<const Point3> points) {
+    return {reinterpret_cast<const double*>(points.data()), points.size() * 3};
 }
-
-bool lexLess(const Point3& a, const Point3& b) {
-    if (a.x != b.x)
-        return a.x < b.x;
-    if (a.y != b.y)
-        return a.y < b.y;
-    return a.z < b.z;
-}
-
-bool sameValue(const Point3& a, const Point3& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
-}  // namespace
 
 DistinctPoints distinctPointsOf(std::span<const Point3> points) {
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Point3& p = points[i];
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
-            throw NonFinitePoint(i);
-    }
-    std::vector<uint32_t> order(points.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return lexLess(normalised(points[a]), normalised(points[b]));
-    });
+    DistinctRows rows = distinctRowsOf({coordinatesOf(points), 3});
     DistinctPoints out;
-    out.distinctOf.resize(points.size());
-    for (size_t k = 0; k < order.size(); ++k) {
-        Point3 p = normalised(points[order[k]]);
-        if (out.points.empty() || !sameValue(out.points.back(), p))
-            out.points.push_back(p);
-        out.distinctOf[order[k]] = static_cast<uint32_t>(out.points.size() - 1);
-    }
+    out.points.resize(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        out.points[i] = {rows.row(i)[0], rows.row(i)[1], rows.row(i)[2]};
+    out.distinctOf = std::move(rows.distinctOf);
+    out.copies = std::move(rows.copies);
     return out;
 }
 

@@ -44,13 +44,10 @@ QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const u
     return qhullRowVertices(packed, 3, subset);
 }
 
-std::optional<size_t> firstBeyondQhullRange(std::span<const Point3> points) {
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Point3& p = points[i];
-        if (std::fabs(p.x) > kQhullCoordinateLimit || std::fabs(p.y) > kQhullCoordinateLimit ||
-            std::fabs(p.z) > kQhullCoordinateLimit)
-            return i;
-    }
+std::optional<size_t> firstBeyondQhullRange(std::span<const double> coordinates, size_t dimension) {
+    for (size_t i = 0; i < coordinates.size(); ++i)
+        if (std::fabs(coordinates[i]) > kQhullCoordinateLimit)
+            return i / dimension;
     return std::nullopt;
 }
 

@@ -24,9 +24,10 @@ struct QhullResult {
 QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset);
 
 // The largest coordinate magnitude the qhull engine takes (see
-// BeyondQhullRange), and the first of `points` beyond it.
+// BeyondQhullRange), and the first row of `coordinates` (rows of
+// `dimension`, row-major) beyond it.
 inline constexpr double kQhullCoordinateLimit = 1e100;
-std::optional<size_t> firstBeyondQhullRange(std::span<const Point3> points);
+std::optional<size_t> firstBeyondQhullRange(std::span<const double> coordinates, size_t dimension);
 
 // What qhull's short-memory allocator still held after the last call on
 // this thread (both 0 when every run was freed).
