@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "layers/witness_certificates.h"
+
 namespace hullpeel {
 
 namespace {
@@ -30,6 +32,8 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     std::vector<uint32_t> layerOf(count, kNoLayer);
     std::vector<uint8_t> isCandidate(count, 0);
     std::vector<uint32_t> candidates, added, found = start.found;
+    std::vector<uint32_t> hulled;
+    Witnesses witnesses(start.certify ? count : 0);
     size_t distinctLeft = count;
     uint32_t layer = start.layer;
     auto peel = [&] {
@@ -68,9 +72,14 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             options.progress({Phase::peeling, layer, inputLeft});
         if (candidates.empty())
             throw std::logic_error("convexLayers: no candidates while points are left");
-        counts.candidateVisits += candidates.size();
-        found = start.spatialOrder ? orderedLayerExtremePoints(points, candidates, step, layer)
-                                   : layerExtremePoints(points, candidates, step, layer);
+        std::span<const uint32_t> subset = candidates;
+        if (start.certify) {
+            hulled = uncertifiedCandidates(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
+            subset = hulled;
+        }
+        counts.candidateVisits += subset.size();
+        found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer)
+                                   : layerExtremePoints(points, subset, step, layer);
         if (found.empty())
             throw std::logic_error("convexLayers: a layer without points");
         peel();
@@ -81,6 +90,8 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         candidates.resize(kept);
     }
     counts.layers = layer + 1 - start.layer;
+    counts.certificateSearches = witnesses.attempts;
+    counts.certificatesFound = witnesses.found;
     return layerOf;
 }
 

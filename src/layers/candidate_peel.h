@@ -17,6 +17,8 @@ namespace hullpeel {
 struct PeelCounts {
     uint32_t layers = 0;
     size_t candidateVisits = 0;  // points handed to the hull step, over all layers
+    size_t certificateSearches = 0;
+    size_t certificatesFound = 0;
 };
 
 // The layer the rows start from: the extreme points of all of `points`,
@@ -27,6 +29,9 @@ struct PeelStart {
     // The points are in a spatial order (morton_order.h): the candidates
     // are kept in index order and cut into parts as they come.
     bool spatialOrder = false;
+    // Candidates inside a tetrahedron of four points left skip the hull
+    // step (witness_certificates.h); not for flat sets, which have none.
+    bool certify = false;
 };
 
 // `points` are distinct and `copies[i]` input points have the value of

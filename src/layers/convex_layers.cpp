@@ -59,7 +59,7 @@ void peelFromRows(std::span<const Point3> points, std::span<const uint32_t> copi
     const std::vector<uint32_t> ordered = mortonOrder(points, left);
     std::vector<Point3> local(ordered.size());
     std::vector<uint32_t> localCopies(ordered.size());
-    PeelStart start{layer, {}, true};
+    PeelStart start{layer, {}, true, true};
     for (size_t k = 0; k < ordered.size(); ++k) {
         local[k] = points[ordered[k]];
         localCopies[k] = copies[ordered[k]];
@@ -135,6 +135,8 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
                                  counts, clock, [&] { report(Phase::triangulating); });
                     times.layers = layer + counts.layers;
                     visits += counts.candidateVisits;
+                    times.certificateSearches = counts.certificateSearches;
+                    times.certificatesFound = counts.certificatesFound;
                 }
                 break;
             }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "layers/hull_step.h"
+#include "layers/strict_hull.h"
 
 namespace hullpeel {
 
@@ -52,6 +53,10 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
     std::vector<uint32_t> out;
     if (subset.empty())
         return out;
+    // Most subsets are in general position, where a lean quickhull on the
+    // same exact predicates is several times faster than CGAL's.
+    if (std::optional<std::vector<uint32_t>> found = strictHullExtremePoints(points, subset))
+        return std::move(*found);
     // The hull reads each point many times: one contiguous copy of the
     // subset's points is cheaper than gathering them through the indices.
     std::vector<Kernel::Point_3> local;

@@ -1,0 +1,300 @@
+#include "layers/strict_hull.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <array>
+#include <cmath>
+
+namespace hullpeel {
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using ExactPoint = Kernel::Point_3;
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+struct Face {
+    std::array<uint32_t, 3> v;   // counter-clockwise seen from outside
+    std::array<uint32_t, 3> nb;  // nb[i]: the face across the edge v[i] -> v[i + 1]
+    uint32_t outside = kNone;    // the first point of its outside set, linked through `next`
+    uint32_t visible = 0;        // the round that found it visible, or not
+    uint32_t hidden = 0;
+    bool alive = true;
+};
+
+// Quickhull (Barber, Dobkin and Huhdanpaa) on exact orientation tests:
+// a point is outside a face when strictly above its plane, and a point
+// outside no face of the hull so far is inside it (or on it, and then a
+// convex combination of other points), never extreme. The farthest point
+// of an outside set is chosen in double arithmetic; any outside point
+// would do for the hull, as a vertex that a later point buries loses all
+// its faces. What the exact tests cannot settle this way are hull points
+// on a face's plane: the check at the end gives up unless every edge is
+// strictly convex, which makes every vertex of the surface extreme.
+class Quickhull {
+public:
+    explicit Quickhull(std::vector<ExactPoint> p) : p_(std::move(p)), next_(p_.size(), kNone) {}
+
+    std::optional<std::vector<uint32_t>> run() {
+        if (p_.size() < 4 || !start())
+            return std::nullopt;
+        startsAt_.assign(p_.size(), kNone);
+        endsAt_.assign(p_.size(), kNone);
+        while (!pending_.empty()) {
+            uint32_t f = pending_.back();
+            pending_.pop_back();
+            if (faces_[f].alive && faces_[f].outside != kNone && !addFarthest(f))
+                return std::nullopt;
+        }
+        if (!strictlyConvex())
+            return std::nullopt;
+        std::vector<uint8_t> on(p_.size(), 0);
+        std::vector<uint32_t> out;
+        for (const Face& f : faces_)
+            if (f.alive)
+                for (uint32_t v : f.v)
+                    if (!on[v]) {
+                        on[v] = 1;
+                        out.push_back(v);
+                    }
+        return out;
+    }
+
+private:
+    std::vector<ExactPoint> p_;
+    std::vector<uint32_t> next_;
+    std::vector<Face> faces_;
+    std::vector<uint32_t> free_, pending_, visible_, created_, outside_;
+    std::vector<uint32_t> startsAt_, endsAt_;  // per vertex: the new face of this round starting or ending there
+    uint32_t round_ = 0;
+
+    bool above(uint32_t f, uint32_t x) const {
+        const Face& face = faces_[f];
+        return CGAL::orientation(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[x]) == CGAL::POSITIVE;
+    }
+
+    uint32_t newFace(uint32_t a, uint32_t b, uint32_t c) {
+        Face face{{a, b, c}, {kNone, kNone, kNone}};
+        if (!free_.empty()) {
+            uint32_t f = free_.back();
+            free_.pop_back();
+            faces_[f] = face;
+            return f;
+        }
+        faces_.push_back(face);
+        return static_cast<uint32_t>(faces_.size() - 1);
+    }
+
+    // The index of the edge from -> to in face f, or 3.
+    int edgeOf(uint32_t f, uint32_t from, uint32_t to) const {
+        const Face& face = faces_[f];
+        for (int i = 0; i < 3; ++i)
+            if (face.v[i] == from && face.v[(i + 1) % 3] == to)
+                return i;
+        return 3;
+    }
+
+    void addOutside(uint32_t f, uint32_t x) {
+        next_[x] = faces_[f].outside;
+        faces_[f].outside = x;
+    }
+
+    // Puts x in the outside set of the first of `faces` it is above.
+    void assign(std::span<const uint32_t> faces, uint32_t x) {
+        for (uint32_t f : faces)
+            if (above(f, x)) {
+                addOutside(f, x);
+                return;
+            }
+    }
+
+    // A first tetrahedron, from points far apart; none when the points
+    // are collinear or flat as far as these choices tell.
+    bool start() {
+        auto coordinate = [&](uint32_t i, int axis) { return p_[i][axis]; };
+        uint32_t a = 0, b = 0;
+        double widest = -1;
+        for (int axis = 0; axis < 3; ++axis) {
+            uint32_t low = 0, high = 0;
+            for (uint32_t i = 1; i < p_.size(); ++i) {
+                if (coordinate(i, axis) < coordinate(low, axis))
+                    low = i;
+                if (coordinate(i, axis) > coordinate(high, axis))
+                    high = i;
+            }
+            double width = coordinate(high, axis) - coordinate(low, axis);
+            if (width > widest) {
+                widest = width;
+                a = low;
+                b = high;
+            }
+        }
+        if (a == b)
+            return false;
+        const Kernel::Vector_3 ab = p_[b] - p_[a];
+        uint32_t c = a;
+        double far = -1;
+        for (uint32_t i = 0; i < p_.size(); ++i) {
+            double d = CGAL::cross_product(p_[i] - p_[a], ab).squared_length();
+            if (d > far) {
+                far = d;
+                c = i;
+            }
+        }
+        if (CGAL::collinear(p_[a], p_[b], p_[c]))
+            return false;
+        const Kernel::Vector_3 normal = CGAL::cross_product(ab, p_[c] - p_[a]);
+        uint32_t d = a;
+        far = -1;
+        for (uint32_t i = 0; i < p_.size(); ++i) {
+            double h = std::abs(normal * (p_[i] - p_[a]));
+            if (h > far) {
+                far = h;
+                d = i;
+            }
+        }
+        CGAL::Orientation o = CGAL::orientation(p_[a], p_[b], p_[c], p_[d]);
+        if (o == CGAL::COPLANAR)
+            return false;
+        if (o == CGAL::POSITIVE)
+            std::swap(b, c);
+        // d is below (a, b, c); each face has the fourth point below it.
+        std::array<uint32_t, 4> f = {newFace(a, b, c), newFace(a, d, b), newFace(b, d, c), newFace(c, d, a)};
+        for (uint32_t g : f)
+            for (int i = 0; i < 3; ++i) {
+                uint32_t from = faces_[g].v[i], to = faces_[g].v[(i + 1) % 3];
+                for (uint32_t h : f)
+                    if (h != g && edgeOf(h, to, from) < 3)
+                        faces_[g].nb[i] = h;
+            }
+        for (uint32_t i = 0; i < p_.size(); ++i)
+            if (i != a && i != b && i != c && i != d)
+                assign(f, i);
+        for (uint32_t g : f)
+            if (faces_[g].outside != kNone)
+                pending_.push_back(g);
+        return true;
+    }
+
+    uint32_t takeFarthest(uint32_t f) {
+        Face& face = faces_[f];
+        const ExactPoint& o = p_[face.v[0]];
+        const Kernel::Vector_3 normal = CGAL::cross_product(p_[face.v[1]] - o, p_[face.v[2]] - o);
+        uint32_t best = face.outside, beforeBest = kNone;
+        double most = normal * (p_[best] - o);
+        for (uint32_t before = face.outside, x = next_[before]; x != kNone; before = x, x = next_[x]) {
+            double h = normal * (p_[x] - o);
+            if (h > most) {
+                most = h;
+                best = x;
+                beforeBest = before;
+            }
+        }
+        if (beforeBest == kNone)
+            face.outside = next_[best];
+        else
+            next_[beforeBest] = next_[best];
+        return best;
+    }
+
+    bool addFarthest(uint32_t f) {
+        uint32_t q = takeFarthest(f);
+        ++round_;
+        visible_.assign(1, f);
+        faces_[f].visible = round_;
+        for (size_t k = 0; k < visible_.size(); ++k)
+            for (uint32_t h : faces_[visible_[k]].nb) {
+                Face& face = faces_[h];
+                if (face.visible == round_ || face.hidden == round_)
+                    continue;
+                if (above(h, q)) {
+                    face.visible = round_;
+                    visible_.push_back(h);
+                } else {
+                    face.hidden = round_;
+                }
+            }
+        // A cone from q over the horizon, the edges between visible and
+        // hidden faces, each in the direction of its visible face.
+        created_.clear();
+        for (uint32_t g : visible_)
+            for (int i = 0; i < 3; ++i) {
+                uint32_t h = faces_[g].nb[i];
+                if (faces_[h].visible == round_)
+                    continue;
+                uint32_t a = faces_[g].v[i], b = faces_[g].v[(i + 1) % 3];
+                int j = edgeOf(h, b, a);
+                if (j == 3 || startsAt_[a] != kNone || endsAt_[b] != kNone)
+                    return false;
+                uint32_t n = newFace(a, b, q);
+                faces_[n].nb[0] = h;
+                faces_[h].nb[j] = n;
+                startsAt_[a] = n;
+                endsAt_[b] = n;
+                created_.push_back(n);
+            }
+        bool closed = true;
+        for (uint32_t n : created_) {
+            Face& face = faces_[n];
+            face.nb[1] = startsAt_[face.v[1]];
+            face.nb[2] = endsAt_[face.v[0]];
+            closed = closed && face.nb[1] != kNone && face.nb[2] != kNone;
+        }
+        for (uint32_t n : created_) {
+            startsAt_[faces_[n].v[0]] = kNone;
+            endsAt_[faces_[n].v[1]] = kNone;
+        }
+        if (!closed)
+            return false;
+        outside_.clear();
+        for (uint32_t g : visible_) {
+            for (uint32_t x = faces_[g].outside; x != kNone; x = next_[x])
+                outside_.push_back(x);
+            faces_[g].alive = false;
+            faces_[g].outside = kNone;
+            free_.push_back(g);
+        }
+        for (uint32_t x : outside_)
+            assign(created_, x);
+        for (uint32_t n : created_)
+            if (faces_[n].outside != kNone)
+                pending_.push_back(n);
+        return true;
+    }
+
+    bool strictlyConvex() const {
+        for (uint32_t f = 0; f < faces_.size(); ++f) {
+            const Face& face = faces_[f];
+            if (!face.alive)
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                const Face& other = faces_[face.nb[i]];
+                int j = edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]);
+                if (j == 3 || !other.alive)
+                    return false;
+                uint32_t across = other.v[(j + 2) % 3];
+                if (CGAL::orientation(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across]) != CGAL::NEGATIVE)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+std::optional<std::vector<uint32_t>> strictHullExtremePoints(std::span<const Point3> points,
+                                                             std::span<const uint32_t> subset) {
+    std::vector<ExactPoint> local;
+    local.reserve(subset.size());
+    for (uint32_t i : subset)
+        local.emplace_back(points[i].x, points[i].y, points[i].z);
+    std::optional<std::vector<uint32_t>> found = Quickhull(std::move(local)).run();
+    if (found)
+        for (uint32_t& k : *found)
+            k = subset[k];
+    return found;
+}
+
+}  // namespace hullpeel

@@ -1,0 +1,236 @@
+#include "layers/witness_certificates.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <tbb/parallel_for.h>
+
+#include <atomic>
+
+namespace hullpeel {
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+// A search looks at this many unpeeled neighbours at most: rows of
+// co-spherical data can be thousands long, and a certificate from the
+// first ones is as good as any.
+constexpr size_t kMostNeighbours = 48;
+
+// Below this many candidates the layer filters them on its own thread.
+constexpr size_t kParallelFrom = 1024;
+
+struct Vec {
+    double x, y, z;
+};
+
+Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec operator-(Vec a) { return {-a.x, -a.y, -a.z}; }
+double dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// A direction perpendicular to `a` in the plane of `a` and `b`, on b's side.
+Vec towards(Vec a, Vec b) { return cross(cross(a, b), a); }
+
+// A simplex of indices into the vectors, the newest last.
+struct Simplex {
+    std::array<int, 4> at{};
+    int size = 0;
+};
+
+// The search for four vectors whose tetrahedron holds the origin: GJK's
+// intersection test of the origin with the hull of the vectors, in double
+// arithmetic. It only proposes; the exact test decides.
+class OriginSearch {
+public:
+    explicit OriginSearch(std::span<const Vec> v) : v_(v) {}
+
+    bool run(Simplex& s) {
+        s.at[0] = 0;
+        s.size = 1;
+        Vec d = -v_[0];
+        for (int step = 0; step < 32; ++step) {
+            if (d.x == 0 && d.y == 0 && d.z == 0)
+                return false;
+            int a = support(d);
+            if (!(dot(v_[a], d) > 0))
+                return false;
+            s.at[s.size++] = a;
+            if (next(s, d))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::span<const Vec> v_;
+
+    int support(Vec d) const {
+        int best = 0;
+        double most = dot(v_[0], d);
+        for (size_t k = 1; k < v_.size(); ++k) {
+            double here = dot(v_[k], d);
+            if (here > most) {
+                most = here;
+                best = static_cast<int>(k);
+            }
+        }
+        return best;
+    }
+
+    // From the segment or triangle ending in `a`, the part nearest the
+    // origin and the direction to search next.
+    void line(Simplex& s, int b, int a, Vec& d) const {
+        Vec ab = v_[b] - v_[a], ao = -v_[a];
+        if (dot(ab, ao) > 0) {
+            s.at = {b, a};
+            s.size = 2;
+            d = towards(ab, ao);
+        } else {
+            s.at = {a};
+            s.size = 1;
+            d = ao;
+        }
+    }
+
+    void triangle(Simplex& s, int c, int b, int a, Vec& d) const {
+        Vec ab = v_[b] - v_[a], ac = v_[c] - v_[a], ao = -v_[a];
+        Vec abc = cross(ab, ac);
+        if (dot(cross(abc, ac), ao) > 0) {
+            if (dot(ac, ao) > 0) {
+                s.at = {c, a};
+                s.size = 2;
+                d = towards(ac, ao);
+            } else {
+                line(s, b, a, d);
+            }
+        } else if (dot(cross(ab, abc), ao) > 0) {
+            line(s, b, a, d);
+        } else if (dot(abc, ao) > 0) {
+            s.at = {c, b, a};
+            s.size = 3;
+            d = abc;
+        } else {
+            s.at = {b, c, a};
+            s.size = 3;
+            d = -abc;
+        }
+    }
+
+    // The face of tetrahedron (a, b, c, opposite) through a, b and c: is
+    // the origin beyond it?
+    bool beyond(int a, int b, int c, int opposite) const {
+        Vec n = cross(v_[b] - v_[a], v_[c] - v_[a]);
+        if (dot(n, v_[opposite] - v_[a]) > 0)
+            n = -n;
+        return dot(n, -v_[a]) > 0;
+    }
+
+    bool next(Simplex& s, Vec& d) const {
+        if (s.size == 2) {
+            line(s, s.at[0], s.at[1], d);
+            return false;
+        }
+        if (s.size == 3) {
+            triangle(s, s.at[0], s.at[1], s.at[2], d);
+            return false;
+        }
+        int dd = s.at[0], c = s.at[1], b = s.at[2], a = s.at[3];
+        if (beyond(a, b, c, dd))
+            triangle(s, c, b, a, d);
+        else if (beyond(a, c, dd, b))
+            triangle(s, dd, c, a, d);
+        else if (beyond(a, dd, b, c))
+            triangle(s, b, dd, a, d);
+        else
+            return true;
+        return false;
+    }
+};
+
+Kernel::Point_3 exactPoint(const Point3& p) { return {p.x, p.y, p.z}; }
+
+// Is `p` in the closed tetrahedron of the four distinct points `w`? Then
+// it is a convex combination of them and not extreme while they are left.
+bool holds(std::span<const Point3> points, const std::array<uint32_t, 4>& w, uint32_t p) {
+    const Kernel::Point_3 a = exactPoint(points[w[0]]), b = exactPoint(points[w[1]]), c = exactPoint(points[w[2]]),
+                          d = exactPoint(points[w[3]]), q = exactPoint(points[p]);
+    CGAL::Orientation whole = CGAL::orientation(a, b, c, d);
+    if (whole == CGAL::COPLANAR)
+        return false;
+    auto sameSide = [whole](CGAL::Orientation o) { return o == whole || o == CGAL::COPLANAR; };
+    return sameSide(CGAL::orientation(q, b, c, d)) && sameSide(CGAL::orientation(a, q, c, d)) &&
+           sameSide(CGAL::orientation(a, b, q, d)) && sameSide(CGAL::orientation(a, b, c, q));
+}
+
+bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::span<const uint32_t> layerOf,
+             uint32_t unpeeled, uint32_t p, std::array<uint32_t, 4>& witness) {
+    std::array<Vec, kMostNeighbours> v;
+    std::array<uint32_t, kMostNeighbours> who;
+    size_t count = 0;
+    const Point3& at = points[p];
+    for (uint32_t u : adjacency.of(p)) {
+        if (layerOf[u] != unpeeled)
+            continue;
+        v[count] = {points[u].x - at.x, points[u].y - at.y, points[u].z - at.z};
+        who[count] = u;
+        if (++count == kMostNeighbours)
+            break;
+    }
+    Simplex s;
+    if (count < 4 || !OriginSearch({v.data(), count}).run(s))
+        return false;
+    std::array<uint32_t, 4> w = {who[s.at[0]], who[s.at[1]], who[s.at[2]], who[s.at[3]]};
+    if (!holds(points, w, p))
+        return false;
+    witness = w;
+    return true;
+}
+
+}  // namespace
+
+Witnesses::Witnesses(size_t count) : of(count, {kNoWitness, 0, 0, 0}), hopeless(count, 0) {}
+
+std::vector<uint32_t> uncertifiedCandidates(std::span<const Point3> points, const Adjacency& adjacency,
+                                            std::span<const uint32_t> layerOf, uint32_t unpeeled,
+                                            std::span<const uint32_t> candidates, Witnesses& witnesses) {
+    std::vector<uint8_t> keep(candidates.size());
+    std::atomic<size_t> attempts{0}, found{0};
+    auto decide = [&](size_t from, size_t to) {
+        size_t tried = 0, certified = 0;
+        for (size_t k = from; k < to; ++k) {
+            uint32_t c = candidates[k];
+            std::array<uint32_t, 4>& w = witnesses.of[c];
+            if (w[0] != kNoWitness) {
+                if (layerOf[w[0]] == unpeeled && layerOf[w[1]] == unpeeled && layerOf[w[2]] == unpeeled &&
+                    layerOf[w[3]] == unpeeled)
+                    continue;
+                w[0] = kNoWitness;
+            } else if (witnesses.hopeless[c]) {
+                keep[k] = 1;
+                continue;
+            }
+            ++tried;
+            if (certify(points, adjacency, layerOf, unpeeled, c, w)) {
+                ++certified;
+            } else {
+                witnesses.hopeless[c] = 1;
+                keep[k] = 1;
+            }
+        }
+        attempts += tried;
+        found += certified;
+    };
+    if (candidates.size() < kParallelFrom)
+        decide(0, candidates.size());
+    else
+        tbb::parallel_for(tbb::blocked_range<size_t>(0, candidates.size(), 128),
+                          [&](const tbb::blocked_range<size_t>& r) { decide(r.begin(), r.end()); });
+    witnesses.attempts += attempts;
+    witnesses.found += found;
+    std::vector<uint32_t> out;
+    for (size_t k = 0; k < candidates.size(); ++k)
+        if (keep[k])
+            out.push_back(candidates[k]);
+    return out;
+}
+
+}  // namespace hullpeel

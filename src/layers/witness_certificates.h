@@ -1,0 +1,50 @@
+// Certificates that keep candidates out of the hull step: a candidate
+// inside the tetrahedron of four points left is not extreme among the
+// points left, and stays so until one of the four is peeled. The hull of
+// the candidates without it has the same extreme points: the layer's
+// points X are all in it, so its hull is between conv(X) and the hull of
+// all the points left, which are the same set.
+//
+// A search looks for the tetrahedron among the candidate's unpeeled
+// Delaunay neighbours (GJK in double arithmetic proposes, four exact
+// orientation tests decide). Once a search fails it is not repeated: the
+// neighbours left only become fewer, and their hull smaller. At 10^5 cube
+// points this took the points hulled from 11.3 to 4.5 a point (2.0 of
+// them by the plain loop's first two layers), at 0.3 us a search; the
+// neighbours' neighbours took it to 3.3 but cost more than they saved.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "layers/adjacency.h"
+#include "layers/convex_layers.h"
+
+namespace hullpeel {
+
+struct Witnesses {
+    // Per point: the four points of its tetrahedron, or none (kNoWitness
+    // first). A certificate stands while all four are unpeeled.
+    std::vector<std::array<uint32_t, 4>> of;
+    // Per point: a search failed. The points left only become fewer, so
+    // none will succeed later.
+    std::vector<uint8_t> hopeless;
+    size_t attempts = 0;  // searches run, over all layers
+    size_t found = 0;     // searches that gave a certificate
+
+    explicit Witnesses(size_t count);
+};
+
+inline constexpr uint32_t kNoWitness = UINT32_MAX;
+
+// The candidates, in their order, without those whose certificate stands
+// or can be found now among their unpeeled neighbours. `alive(i)` is
+// layerOf[i] == `unpeeled`.
+std::vector<uint32_t> uncertifiedCandidates(std::span<const Point3> points, const Adjacency& adjacency,
+                                            std::span<const uint32_t> layerOf, uint32_t unpeeled,
+                                            std::span<const uint32_t> candidates, Witnesses& witnesses);
+
+}  // namespace hullpeel

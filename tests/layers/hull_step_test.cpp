@@ -1,0 +1,198 @@
+// The two shortcuts of the hull step against the exact judges: the lean
+// quickhull (its answer, when it gives one, is the set of extreme points)
+// and the witness certificates (a candidate they keep out is never
+// extreme among the points left).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "degenerate_sets.h"
+#include "engine_checks.h"
+#include "epeck_reference.h"
+#include "layers/adjacency.h"
+#include "layers/strict_hull.h"
+#include "layers/witness_certificates.h"
+#include "rational_reference.h"
+
+namespace {
+
+using layers_check::PlainPoint;
+using layers_check::asPoints;
+
+#ifdef HULLPEEL_SANITIZE
+const std::vector<size_t> kGeneralSizes = {4, 5, 30, 400};
+const std::vector<size_t> kDegenerateSizes = {8, 40};
+#else
+const std::vector<size_t> kGeneralSizes = {4, 5, 30, 400, 3000};
+const std::vector<size_t> kDegenerateSizes = {8, 40, 200};
+#endif
+
+std::vector<uint32_t> sorted(std::vector<uint32_t> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+std::vector<uint32_t> everyIndex(size_t n) {
+    std::vector<uint32_t> all(n);
+    std::iota(all.begin(), all.end(), 0u);
+    return all;
+}
+
+// The hull step is given distinct points (-0 and 0 are one).
+std::vector<PlainPoint> distinct(const std::vector<PlainPoint>& points) {
+    std::set<std::tuple<double, double, double>> seen;
+    std::vector<PlainPoint> out;
+    for (PlainPoint p : points)
+        if (seen.insert({p.x + 0.0, p.y + 0.0, p.z + 0.0}).second)
+            out.push_back(p);
+    return out;
+}
+
+// The judge's extreme points: the first layer of its exact peel.
+std::vector<uint32_t> judgedExtreme(const std::vector<PlainPoint>& points) {
+    std::vector<uint32_t> layers = layers_check::epeckLayers(points), out;
+    for (uint32_t i = 0; i < layers.size(); ++i)
+        if (layers[i] == 0)
+            out.push_back(i);
+    return out;
+}
+
+// Full-precision random points: four of them on one plane is a null event.
+std::vector<PlainPoint> generalSet(const std::string& kind, size_t n, uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::normal_distribution<double> normal;
+    std::vector<PlainPoint> out;
+    while (out.size() < n) {
+        PlainPoint p{unit(rng), unit(rng), unit(rng)};
+        if (kind == "gaussian") {
+            p = {normal(rng), normal(rng), normal(rng)};
+        } else if (kind == "ball" || kind == "sphere") {
+            double r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+            if (r > 1 || r == 0)
+                continue;
+            if (kind == "sphere")
+                p = {p.x / r, p.y / r, p.z / r};
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+TEST(StrictHull, GeneralPositionSetsHaveTheJudgesExtremePoints) {
+    for (const char* kind : {"cube", "ball", "gaussian", "sphere"})
+        for (size_t n : kGeneralSizes)
+            for (uint64_t seed : {1, 2}) {
+                std::vector<PlainPoint> points = generalSet(kind, n, seed);
+                std::optional<std::vector<uint32_t>> got =
+                    hullpeel::strictHullExtremePoints(asPoints(points), everyIndex(n));
+                std::string label = std::string(kind) + " " + std::to_string(n) + " seed " + std::to_string(seed);
+                ASSERT_TRUE(got) << label << ": gave up on a set in general position";
+                EXPECT_EQ(sorted(*got), judgedExtreme(points)) << label;
+            }
+}
+
+TEST(StrictHull, DegenerateSetsHaveTheJudgesExtremePointsOrNone) {
+    size_t answered = 0, gaveUp = 0;
+    for (const std::string& family : layers_check::familyNames())
+        for (const std::string& transform : layers_check::transformNames())
+            for (size_t n : kDegenerateSizes) {
+                std::vector<PlainPoint> points = distinct(layers_check::degenerateSet(family, n, 7, transform));
+                std::optional<std::vector<uint32_t>> got =
+                    hullpeel::strictHullExtremePoints(asPoints(points), everyIndex(points.size()));
+                if (!got) {
+                    ++gaveUp;
+                    continue;
+                }
+                ++answered;
+                EXPECT_EQ(sorted(*got), judgedExtreme(points)) << family << " " << transform << " " << n;
+            }
+    // Both ways are taken: the test sees answers judged and sets given up.
+    EXPECT_GT(answered, 0u);
+    EXPECT_GT(gaveUp, 0u);
+}
+
+// Points on the hull that are not corners: the hull has them on a face's
+// plane, so it must give up or leave them out.
+TEST(StrictHull, PointsInsideAFaceOrAnEdgeAreNotCorners) {
+    struct Case {
+        const char* name;
+        std::vector<PlainPoint> points;
+    };
+    const std::vector<PlainPoint> pyramid = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 1}};
+    auto with = [&](std::vector<PlainPoint> extra) {
+        std::vector<PlainPoint> all = pyramid;
+        all.insert(all.end(), extra.begin(), extra.end());
+        all.push_back({1, 1, 0.25});  // inside
+        return all;
+    };
+    const std::vector<Case> cases = {
+        {"square base", with({})},
+        {"base centre", with({{1, 1, 0}})},
+        {"edge midpoint", with({{1, 0, 0}})},
+        {"slanted edge midpoint", with({{0.5, 0.5, 0.5}})},
+        {"slanted face point", with({{1, 0.25, 0.25}})},
+        {"cube with face centres", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1},
+                                    {1, 1, 1}, {0.5, 0.5, 0}, {0.5, 0.5, 1}, {0, 0.5, 0.5}, {1, 0.5, 0.5}}},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::vector<uint32_t>> got =
+            hullpeel::strictHullExtremePoints(asPoints(c.points), everyIndex(c.points.size()));
+        if (got) {
+            EXPECT_EQ(sorted(*got), judgedExtreme(c.points)) << c.name;
+        }
+    }
+}
+
+// Random points peeled, the rest all candidates: every candidate a
+// certificate keeps out is inside the hull of the points left.
+TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
+    constexpr uint32_t kLeft = UINT32_MAX;
+    size_t keptOut = 0;
+    std::vector<std::vector<PlainPoint>> sets;
+    for (const std::string& family : layers_check::familyNames())
+        for (const char* transform : {"none", "x1e-300", "+1e6", "x2^600"})
+            sets.push_back(distinct(layers_check::degenerateSet(family, 60, 3, transform)));
+    for (const char* kind : {"cube", "ball", "sphere"})
+        sets.push_back(generalSet(kind, 120, 5));
+    std::mt19937_64 rng(11);
+    for (const std::vector<PlainPoint>& set : sets) {
+        std::vector<hullpeel::Point3> points = asPoints(set);
+        hullpeel::Adjacency adjacency = hullpeel::delaunayAdjacency(points, 0, [] {});
+        std::vector<uint32_t> layerOf(points.size(), kLeft), candidates;
+        std::vector<PlainPoint> left;
+        std::vector<size_t> atLeft(points.size());
+        for (uint32_t i = 0; i < points.size(); ++i) {
+            if (rng() % 4 == 0) {
+                layerOf[i] = 0;
+                continue;
+            }
+            atLeft[i] = left.size();
+            left.push_back(set[i]);
+            candidates.push_back(i);
+        }
+        hullpeel::Witnesses witnesses(points.size());
+        std::vector<uint32_t> kept =
+            hullpeel::uncertifiedCandidates(points, adjacency, layerOf, kLeft, candidates, witnesses);
+        std::set<uint32_t> keptSet(kept.begin(), kept.end());
+        for (uint32_t c : candidates) {
+            if (keptSet.count(c))
+                continue;
+            ++keptOut;
+            EXPECT_FALSE(layers_check::rationalIsExtreme(left, atLeft[c]))
+                << "point " << c << " (" << set[c].x << ", " << set[c].y << ", " << set[c].z << ")";
+        }
+        EXPECT_EQ(witnesses.found, candidates.size() - kept.size());
+    }
+    EXPECT_GT(keptOut, 0u);
+}
+
+}  // namespace
