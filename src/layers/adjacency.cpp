@@ -32,6 +32,7 @@
 
 #include "layers/block_partition.h"
 #include "layers/own_threads.h"
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -212,7 +213,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
                      const std::function<void()>& tick) {
     size_t blockCount = blocks.size();
     std::vector<uint32_t> blockOf(pointCount), length(pointCount), rowAt(pointCount);
-    tbb::parallel_for(size_t{0}, blockCount, [&](size_t b) {
+    forEachOnPoolIfLarge(blockCount, pointCount, [&](size_t b) {
         const KdNode& node = partition.nodes[partition.blocks[b]];
         uint32_t at = 0;
         for (uint32_t k = node.from; k < node.to; ++k) {
@@ -229,7 +230,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
         return std::span<const uint32_t>(begin, length[i]);
     };
     std::vector<std::vector<uint64_t>> missing(blockCount);
-    tbb::parallel_for(size_t{0}, blockCount, [&](size_t b) {
+    forEachOnPoolIfLarge(blockCount, pointCount, [&](size_t b) {
         const KdNode& node = partition.nodes[partition.blocks[b]];
         for (uint32_t k = node.from; k < node.to; ++k) {
             uint32_t p = partition.order[k];
@@ -248,7 +249,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
         added.insert(added.end(), m.begin(), m.end());
         m = {};
     }
-    tbb::parallel_sort(added.begin(), added.end());
+    sortOnPoolIfLarge(added.begin(), added.end());
     std::vector<uint32_t> addedFrom(pointCount + 1, 0);
     for (uint64_t e : added)
         ++addedFrom[(e >> 32) + 1];
@@ -266,7 +267,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
     adjacency.offsets[pointCount] = static_cast<uint32_t>(total);
     tick();
     adjacency.neighbours.resize(total);
-    tbb::parallel_for(size_t{0}, blockCount, [&](size_t b) {
+    forEachOnPoolIfLarge(blockCount, pointCount, [&](size_t b) {
         const KdNode& node = partition.nodes[partition.blocks[b]];
         for (uint32_t k = node.from; k < node.to; ++k) {
             uint32_t i = partition.order[k];
@@ -292,7 +293,8 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
 }  // namespace
 
 Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const std::function<void()>& tick) {
-    size_t threads = static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    size_t threads =
+        points.size() < kPoolFrom ? 1 : static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
     if (points.size() < 2) {
         Adjacency lone;
         lone.offsets.assign(points.size() + 1, 0);

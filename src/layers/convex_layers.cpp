@@ -16,6 +16,7 @@
 #include "layers/qhull_hull.h"
 #include "layers/route_tuning.h"
 #include "layers/run_settings.h"
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -169,6 +170,8 @@ std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const La
     // recursion), sorts and loops: 1 MiB of stack each is plenty, and in a
     // small address space (ulimit -v 40000, 10^5 points) TBB's default
     // reservation failed to start them before any allocation failed.
+    if (points.size() < kPoolFrom)
+        return run(points, options, tuning);
     tbb::global_control stacks(tbb::global_control::thread_stack_size, size_t{1} << 20);
     tbb::task_arena arena(static_cast<int>(usableThreads(options.threads)));
     return arena.execute([&] { return run(points, options, tuning); });

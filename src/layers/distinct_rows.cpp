@@ -1,10 +1,10 @@
 #include "layers/distinct_rows.h"
 
-#include <tbb/parallel_sort.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -29,7 +29,7 @@ DistinctRows distinctRowsOf(const PointRows& rows) {
     };
     std::vector<uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
-    tbb::parallel_sort(order.begin(), order.end(), less);
+    sortOnPoolIfLarge(order.begin(), order.end(), less);
     DistinctRows out;
     out.dimension = d;
     out.distinctOf.resize(count);

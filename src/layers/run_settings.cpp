@@ -1,6 +1,8 @@
 #include "layers/run_settings.h"
 
-#include <tbb/info.h>
+#include <sched.h>
+
+#include <thread>
 
 #include <algorithm>
 
@@ -30,7 +32,11 @@ std::optional<uint64_t> threadCountOf(std::string_view text) {
 }
 
 unsigned usableThreads(uint64_t requested) {
-    auto machine = static_cast<uint64_t>(std::max(1, tbb::info::default_concurrency()));
+    // The affinity mask, as TBB counts it, without starting TBB for it.
+    cpu_set_t set;
+    int count = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set)
+                                                            : static_cast<int>(std::thread::hardware_concurrency());
+    auto machine = static_cast<uint64_t>(std::max(1, count));
     if (requested == 0)
         return static_cast<unsigned>(machine);
     return static_cast<unsigned>(std::min(requested, machine));

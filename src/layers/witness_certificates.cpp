@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "layers/pool_use.h"
+
 namespace hullpeel {
 
 namespace {
@@ -16,8 +18,6 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 // first ones is as good as any.
 constexpr size_t kMostNeighbours = 48;
 
-// Below this many candidates the layer filters them on its own thread.
-constexpr size_t kParallelFrom = 1024;
 
 struct Vec {
     double x, y, z;
@@ -219,7 +219,7 @@ std::vector<uint32_t> uncertifiedCandidates(std::span<const Point3> points, cons
         attempts += tried;
         found += certified;
     };
-    if (candidates.size() < kParallelFrom)
+    if (candidates.size() < kPoolFrom)
         decide(0, candidates.size());
     else
         tbb::parallel_for(tbb::blocked_range<size_t>(0, candidates.size(), 128),
