@@ -2,6 +2,7 @@
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -14,13 +15,61 @@ using ExactPoint = Kernel::Point_3;
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// A face's plane, for the many tests of points against it: the 2 x 2
+// minors of CGAL's orientation determinant computed once, with the same
+// static error bound as CGAL's statically filtered orientation test (the
+// same expression, so the same bound holds); CGAL's exact test decides
+// what the bound cannot.
+struct FacePlane {
+    double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
+    double maxX = 0, maxY = 0, maxZ = 0;
+
+    FacePlane() = default;
+    FacePlane(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r) {
+        double pqx = q.x() - p.x(), pqy = q.y() - p.y(), pqz = q.z() - p.z();
+        double prx = r.x() - p.x(), pry = r.y() - p.y(), prz = r.z() - p.z();
+        m10 = pqy * prz - pry * pqz;
+        m20 = pqx * prz - prx * pqz;
+        m21 = pqx * pry - prx * pqy;
+        maxX = std::max(std::abs(pqx), std::abs(prx));
+        maxY = std::max(std::abs(pqy), std::abs(pry));
+        maxZ = std::max(std::abs(pqz), std::abs(prz));
+    }
+
+    // orientation(p, q, r, s) == POSITIVE
+    bool above(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s) const {
+        double psx = s.x() - p.x(), psy = s.y() - p.y(), psz = s.z() - p.z();
+        double mx = std::max(maxX, std::abs(psx)), my = std::max(maxY, std::abs(psy)),
+               mz = std::max(maxZ, std::abs(psz));
+        double det = psx * m10 - m20 * psy + m21 * psz;
+        if (mx > mz)
+            std::swap(mx, mz);
+        if (my > mz)
+            std::swap(my, mz);
+        else if (my < mx)
+            std::swap(mx, my);
+        if (mx < 1e-97) {
+            if (mx == 0)
+                return false;  // all four in one plane x, y or z = constant
+        } else if (mz < 1e102) {
+            double eps = 5.1107127829973299e-15 * mx * my * mz;
+            if (det > eps)
+                return true;
+            if (det < -eps)
+                return false;
+        }
+        return CGAL::orientation(p, q, r, s) == CGAL::POSITIVE;
+    }
+};
+
 struct Face {
-    std::array<uint32_t, 3> v;   // counter-clockwise seen from outside
-    std::array<uint32_t, 3> nb;  // nb[i]: the face across the edge v[i] -> v[i + 1]
+    std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside
+    std::array<uint32_t, 3> nb{kNone, kNone, kNone};  // nb[i]: the face across the edge v[i] -> v[i + 1]
     uint32_t outside = kNone;    // the first point of its outside set, linked through `next`
     uint32_t visible = 0;        // the round that found it visible, or not
     uint32_t hidden = 0;
     bool alive = true;
+    FacePlane plane;
 };
 
 // Quickhull (Barber, Dobkin and Huhdanpaa) on exact orientation tests:
@@ -71,11 +120,13 @@ private:
 
     bool above(uint32_t f, uint32_t x) const {
         const Face& face = faces_[f];
-        return CGAL::orientation(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[x]) == CGAL::POSITIVE;
+        return face.plane.above(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[x]);
     }
 
     uint32_t newFace(uint32_t a, uint32_t b, uint32_t c) {
-        Face face{{a, b, c}, {kNone, kNone, kNone}};
+        Face face;
+        face.v = {a, b, c};
+        face.plane = FacePlane(p_[a], p_[b], p_[c]);
         if (!free_.empty()) {
             uint32_t f = free_.back();
             free_.pop_back();
