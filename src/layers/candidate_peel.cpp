@@ -74,7 +74,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             throw std::logic_error("convexLayers: no candidates while points are left");
         std::span<const uint32_t> subset = candidates;
         if (start.certify) {
-            hulled = uncertifiedCandidates(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
+            hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
             subset = hulled;
         }
         counts.candidateVisits += subset.size();

@@ -105,6 +105,7 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
         std::iota(left.begin(), left.end(), 0u);
         size_t inputLeft = input.size(), visits = 0;
         uint32_t layer = 0;
+        LoopSoFar loopSoFar;
         // The plain loop: every layer is the hull of all the points left.
         // Layer 0 is that in both routes.
         for (;; ++layer) {
@@ -123,7 +124,7 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
             bool last = found.size() == left.size();
             bool switching = !last && (tuning.rows == RowsFrom::secondLayer ||
                                        (tuning.rows == RowsFrom::measured &&
-                                        rowsCheaper(layer, seconds, left.size(), found.size())));
+                                        rowsCheaper(layer, seconds, left.size(), found.size(), loopSoFar)));
             if (last || switching) {
                 times.plainLoop = clock.lap();
                 times.peeling = times.plainLoop;

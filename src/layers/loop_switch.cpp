@@ -5,40 +5,50 @@ namespace hullpeel {
 namespace {
 
 // What the rows cost, triangulation and hulls, 15 threads: 10^6 cube
-// 0.63 s + 2.67 s, 10^6 ball 0.61 s + 2.43 s, 10^5 cube 0.10 s + 0.31 s,
-// 10^4 (one block) 0.048 s + 0.030 s: about 3.5 us a point left and 0.03 s
-// besides (the blocks' threads, small sets' poor sharing). Thin shells
-// cost more (10^6 sphere: 0.49 s + 4.67 s, 25,935 points on a block's
-// hull), but they have few layers and stay on the loop anyway.
-constexpr double kRowSeconds = 3.5e-6;
-constexpr double kRowFixedSeconds = 0.03;
+// 2.05 s, ball 2.07 s, Gaussian 2.21 s, five clusters 2.20 s, sphere
+// shell 2.79 s; 10^5 cube 0.24 s, ball 0.25 s; 10^4 (one block) 0.044 s:
+// about 2.2 us a point left (2.8 for the shell, as the constant: the
+// shell's loop is the closest call) and 0.02 s besides (the blocks'
+// threads, small sets' poor sharing).
+constexpr double kRowSeconds = 2.8e-6;
+constexpr double kRowFixedSeconds = 0.02;
 
 }  // namespace
 
-// The loop would need about left / found more layers, each hulling fewer
-// points than the last, so about half of `seconds` each on average; the
-// rows cost kRowFixedSeconds + kRowSeconds a point left. The loop's cost
-// is measured on the machine as it is (threads, load), the rows' are the
-// constants above. The estimate after layer 1, against the rows, and what
-// each route then took:
-//   10^4 cube      0.032 s against 0.065 s: loop (0.045 s; rows 0.078 s)
-//   10^4 Gaussian  0.053 s against 0.065 s: loop (0.05 s; rows 0.08 s)
-//   10^5 sphere    0.17 s against 0.38 s: loop (0.22 s; rows 0.39 s)
-//   10^5 ball      0.19 s against 0.38 s: loop (0.43 s; rows 0.47 s)
-//   10^5 cube      0.85 s against 0.38 s: rows (0.43 s; loop 0.53 s)
-//   10^6 sphere    2.1 s against 3.5 s: loop (4.5 s; rows 5.5 s)
-//   10^6 ball      3.7 s against 3.5 s: rows (3.3 s; loop 6.2 s)
-// So a set is kept on the loop where the two are close, and the estimate
-// errs both ways (the layers of a ball shrink inwards, a cube's grow).
+// The loop would need about left / found more layers (found: the mean of
+// the layers so far from layer 1 on), each costing about what they did:
+// the hull of the points left is cut into parts for the threads, so its
+// time follows the points; the layers ahead hull fewer, but a ball's
+// inner layers are smaller than its outer ones and come in greater
+// number. The rows cost kRowFixedSeconds + kRowSeconds a point left. The
+// loop's cost is measured on the machine as it is (threads, load), the
+// rows' are the constants above. The estimate after layer 1, against the
+// rows, and what each route then took (wall s):
+//   10^4 cube       0.038 against 0.047: loop (0.021; rows 0.044)
+//   10^4 sphere     0.007 against 0.034: loop (0.011; rows 0.036)
+//   10^5 ball       0.24 against 0.29: loop (0.20; rows 0.25)
+//   10^5 sphere     0.10 against 0.26: loop (0.11; rows 0.19)
+//   10^5 cube       0.70 against 0.30: rows (0.24; loop 0.22)
+//   10^6 sphere     2.46 against 2.68: loop (2.33; rows 2.79)
+//   10^6 ball       4.0 against 2.80: rows (2.07; loop 3.16)
+//   10^6 cube       29.7 against 2.82: rows (2.05; loop 3.38)
+// (the same to two digits in a second run; Gaussian and clustered sets
+// go to the rows after layer 1 at 10^5 and 10^6 points, as the cube).
+// The estimate errs both ways (a ball's layers shrink inwards, a cube's
+// grow), and a wrong choice costs at most a tenth at 10^5 and a fifth at
+// 10^6 points; the old rule, made for slower hulls, kept 10^6 ball
+// points on the loop at half again the time of the rows.
 // Layer 0 decides nothing: its hull warms the thread pool up (1.5 times
 // the time of layer 1 at 10^4 and 10^5 points), and it is the smallest
 // layer of cube, ball and Gaussian sets (115 points against 189 and 227
 // after it in a 10^4 cube, 59 against 83 and 106 for Gaussian points).
-bool rowsCheaper(uint32_t layer, double seconds, size_t hulled, size_t found) {
+bool rowsCheaper(uint32_t layer, double seconds, size_t hulled, size_t found, LoopSoFar& soFar) {
     if (layer == 0 || found == 0 || found >= hulled)
         return false;
+    soFar.seconds += seconds;
+    soFar.found += found;
     double left = double(hulled - found);
-    double loopSeconds = seconds * (left / double(found)) / 2;
+    double loopSeconds = soFar.seconds * (left / double(soFar.found));
     return loopSeconds > kRowFixedSeconds + kRowSeconds * left;
 }
 

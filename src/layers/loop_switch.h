@@ -9,9 +9,16 @@
 
 namespace hullpeel {
 
+// The loop's layers from layer 1 on, summed (layer 0 decides nothing, see
+// loop_switch.cpp): one layer's time is too noisy to go by.
+struct LoopSoFar {
+    double seconds = 0;
+    size_t found = 0;
+};
+
 // After loop layer `layer`, which took `seconds` to hull `hulled` points
 // and found `found` of them extreme: whether the rest is cheaper from the
-// rows.
-bool rowsCheaper(uint32_t layer, double seconds, size_t hulled, size_t found);
+// rows. `soFar` gathers the layers.
+bool rowsCheaper(uint32_t layer, double seconds, size_t hulled, size_t found, LoopSoFar& soFar);
 
 }  // namespace hullpeel

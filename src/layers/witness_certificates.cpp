@@ -189,9 +189,9 @@ bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::sp
 
 Witnesses::Witnesses(size_t count) : of(count, {kNoWitness, 0, 0, 0}), hopeless(count, 0) {}
 
-std::vector<uint32_t> uncertifiedCandidates(std::span<const Point3> points, const Adjacency& adjacency,
-                                            std::span<const uint32_t> layerOf, uint32_t unpeeled,
-                                            std::span<const uint32_t> candidates, Witnesses& witnesses) {
+std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
+                                               std::span<const uint32_t> layerOf, uint32_t unpeeled,
+                                               std::span<const uint32_t> candidates, Witnesses& witnesses) {
     std::vector<uint8_t> keep(candidates.size());
     std::atomic<size_t> attempts{0}, found{0};
     auto decide = [&](size_t from, size_t to) {

@@ -41,10 +41,10 @@ struct Witnesses {
 inline constexpr uint32_t kNoWitness = UINT32_MAX;
 
 // The candidates, in their order, without those whose certificate stands
-// or can be found now among their unpeeled neighbours. `alive(i)` is
-// layerOf[i] == `unpeeled`.
-std::vector<uint32_t> uncertifiedCandidates(std::span<const Point3> points, const Adjacency& adjacency,
-                                            std::span<const uint32_t> layerOf, uint32_t unpeeled,
-                                            std::span<const uint32_t> candidates, Witnesses& witnesses);
+// or can be found now among their unpeeled neighbours. Point i is left
+// (unpeeled) when layerOf[i] == `unpeeled`.
+std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
+                                               std::span<const uint32_t> layerOf, uint32_t unpeeled,
+                                               std::span<const uint32_t> candidates, Witnesses& witnesses);
 
 }  // namespace hullpeel

@@ -181,7 +181,7 @@ TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
         }
         hullpeel::Witnesses witnesses(points.size());
         std::vector<uint32_t> kept =
-            hullpeel::uncertifiedCandidates(points, adjacency, layerOf, kLeft, candidates, witnesses);
+            hullpeel::candidatesWithoutWitness(points, adjacency, layerOf, kLeft, candidates, witnesses);
         std::set<uint32_t> keptSet(kept.begin(), kept.end());
         for (uint32_t c : candidates) {
             if (keptSet.count(c))
