@@ -13,6 +13,16 @@ namespace {
 constexpr double kRowSeconds = 2.8e-6;
 constexpr double kRowFixedSeconds = 0.02;
 
+// Below this many points left the loop is kept: it was never slower there
+// by more than a hair, and the estimate is too rough for such close calls
+// (15 threads, wall s, loop against rows: 10^4 points of every kind 0.011
+// to 0.022 against 0.036 to 0.047; 4 * 10^4 cube, Gaussian, clusters and
+// ball 0.068 to 0.091 against 0.101 to 0.112; 10^5 cube 0.214 against
+// 0.233, Gaussian 0.237 against 0.247, clusters 0.258 against 0.256, ball
+// 0.20 against 0.25). From 2 * 10^5 on the rows win (cube 0.46 against
+// 0.50, Gaussian 0.46 against 0.58; ball 0.46 against 0.43).
+constexpr size_t kLoopBelow = 100000;
+
 }  // namespace
 
 // The loop would need about left / found more layers (found: the mean of
@@ -24,20 +34,15 @@ constexpr double kRowFixedSeconds = 0.02;
 // loop's cost is measured on the machine as it is (threads, load), the
 // rows' are the constants above. The estimate after layer 1, against the
 // rows, and what each route then took (wall s):
-//   10^4 cube       0.038 against 0.047: loop (0.021; rows 0.044)
-//   10^4 sphere     0.007 against 0.034: loop (0.011; rows 0.036)
-//   10^5 ball       0.24 against 0.29: loop (0.20; rows 0.25)
-//   10^5 sphere     0.10 against 0.26: loop (0.11; rows 0.19)
-//   10^5 cube       0.70 against 0.30: rows (0.24; loop 0.22)
 //   10^6 sphere     2.46 against 2.68: loop (2.33; rows 2.79)
 //   10^6 ball       4.0 against 2.80: rows (2.07; loop 3.16)
 //   10^6 cube       29.7 against 2.82: rows (2.05; loop 3.38)
-// (the same to two digits in a second run; Gaussian and clustered sets
-// go to the rows after layer 1 at 10^5 and 10^6 points, as the cube).
-// The estimate errs both ways (a ball's layers shrink inwards, a cube's
-// grow), and a wrong choice costs at most a tenth at 10^5 and a fifth at
-// 10^6 points; the old rule, made for slower hulls, kept 10^6 ball
-// points on the loop at half again the time of the rows.
+// (the same to two digits in a second run; Gaussian and clustered sets go
+// to the rows after layer 1, as the cube). The estimate errs both ways (a
+// ball's layers shrink inwards, a cube's grow; at 10^5 cube points it
+// says 0.70 s against the loop's 0.21 s), and a wrong choice at 10^6
+// points costs at most a fifth; the old rule, made for slower hulls, kept
+// 10^6 ball points on the loop at half again the time of the rows.
 // Layer 0 decides nothing: its hull warms the thread pool up (1.5 times
 // the time of layer 1 at 10^4 and 10^5 points), and it is the smallest
 // layer of cube, ball and Gaussian sets (115 points against 189 and 227
@@ -47,6 +52,8 @@ bool rowsCheaper(uint32_t layer, double seconds, size_t hulled, size_t found, Lo
         return false;
     soFar.seconds += seconds;
     soFar.found += found;
+    if (hulled - found < kLoopBelow)
+        return false;
     double left = double(hulled - found);
     double loopSeconds = soFar.seconds * (left / double(soFar.found));
     return loopSeconds > kRowFixedSeconds + kRowSeconds * left;
