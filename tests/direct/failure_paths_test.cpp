@@ -57,8 +57,10 @@ TEST(FailurePaths, AddressSpaceLimits) {
         {"700000", {}, 0, ""},
         {"700000", {"--labels"}, 0, ""},
         {"400000", {"--threads", "1"}, 0, ""},
-        {"40000", {}, 1, "hullpeel-direct: out of memory\n"},
-        {"40000", {"--threads", "1"}, 1, "hullpeel-direct: out of memory\n"},
+        // 10^5 points peel on the plain loop in about 22 MB of address
+        // space on one or two threads: 12 MB is far below, yet enough to start.
+        {"12000", {}, 1, "hullpeel-direct: out of memory\n"},
+        {"12000", {"--threads", "1"}, 1, "hullpeel-direct: out of memory\n"},
     };
     for (const Row& row : rows) {
         std::string shown = std::string("ulimit -v ") + row.kibibytes;
