@@ -17,6 +17,7 @@
 #include "layers/route_tuning.h"
 #include "layers/run_settings.h"
 #include "layers/pool_use.h"
+#include "layers/unit_scale.h"
 
 namespace hullpeel {
 
@@ -96,6 +97,8 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
     }
     times.merging = clock.lap();
     std::vector<uint32_t> layers;
+    if (options.engine == LayerEngine::exact)
+        scaleToUnitRange(distinct.points);
     const std::vector<Point3>& points = distinct.points;
     if (!points.empty()) {
         const std::vector<uint32_t>& copies = distinct.copies;

@@ -1,0 +1,21 @@
+// Points far from magnitude 1 (1e-300, 1e300) defeat the floating-point
+// filters of the exact predicates: every orientation test falls through
+// to exact rational arithmetic, a thousand times slower (150,000 points of
+// a few planes at 1e-300 ran for minutes). Scaling by a power of two keeps
+// every orientation sign, every comparison and every equality, so the
+// layers are the same; it is done only when it is exact for every point.
+#pragma once
+
+#include <vector>
+
+#include "layers/convex_layers.h"
+
+namespace hullpeel {
+
+// Multiplies every coordinate by one power of two that brings the largest
+// magnitude into [1, 2), when that magnitude is beyond 2^±64 and no
+// coordinate loses a bit (to underflow) by it; otherwise leaves the points
+// as they are. Returns whether it scaled.
+bool scaleToUnitRange(std::vector<Point3>& points);
+
+}  // namespace hullpeel
