@@ -25,8 +25,8 @@ std::string profileLines(const hullpeel::RunTimes& times) {
         return lines;
     std::snprintf(text, sizeof text,
                   "hullpeel-profile: plain loop %.3f s, rows from layer %u: %u blocks, %.2f margin points per "
-                  "point, %zu points on a block's hull, %zu certificate searches, %zu found\n",
+                  "point, %zu points on a block's hull, %zu certificate searches, %zu found, %.3f s\n",
                   times.plainLoop, static_cast<unsigned>(times.rowsFrom), static_cast<unsigned>(times.blocks),
-                  times.marginPerPoint, times.uncertified, times.certificateSearches, times.certificatesFound);
+                  times.marginPerPoint, times.uncertified, times.certificateSearches, times.certificatesFound, times.certifying);
     return lines + text;
 }

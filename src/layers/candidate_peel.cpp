@@ -1,6 +1,7 @@
 #include "layers/candidate_peel.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <stdexcept>
 
@@ -74,7 +75,9 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             throw std::logic_error("convexLayers: no candidates while points are left");
         std::span<const uint32_t> subset = candidates;
         if (start.certify) {
+            auto from = std::chrono::steady_clock::now();
             hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
+            counts.certifying += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
             subset = hulled;
         }
         counts.candidateVisits += subset.size();

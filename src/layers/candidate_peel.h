@@ -19,6 +19,7 @@ struct PeelCounts {
     size_t candidateVisits = 0;  // points handed to the hull step, over all layers
     size_t certificateSearches = 0;
     size_t certificatesFound = 0;
+    double certifying = 0;  // seconds: the searches and the checks of standing certificates
 };
 
 // The layer the rows start from: the extreme points of all of `points`,

@@ -142,6 +142,7 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
                     visits += counts.candidateVisits;
                     times.certificateSearches = counts.certificateSearches;
                     times.certificatesFound = counts.certificatesFound;
+                    times.certifying = counts.certifying;
                 }
                 break;
             }

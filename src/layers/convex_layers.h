@@ -54,6 +54,7 @@ struct RunTimes {
     size_t uncertified = 0;    // points on their block's hull, candidates throughout
     size_t certificateSearches = 0;  // for a tetrahedron of points left around a candidate
     size_t certificatesFound = 0;    // each keeps its candidate out of the hulls until a corner is peeled
+    double certifying = 0;           // seconds of the searches and of the checks of standing certificates
 };
 
 struct LayerOptions {
