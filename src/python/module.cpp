@@ -16,6 +16,7 @@
 #include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
 #include "layers/peeling_depth.h"
+#include "layers/run_settings.h"
 #include "python/error_messages.h"
 #include "python/hull_functions.h"
 #include "python/library_errors.h"
@@ -86,6 +87,7 @@ void failAs(const std::string& kind) {
 PYBIND11_MODULE(_hullpeel, m) {
     m.doc() = "The compiled part of the package hullpeel; use the package's functions.";
     m.attr("__version__") = HULLPEEL_VERSION;
+    hullpeel::startThreadPool();
 
     m.def("convex_layers", &convexLayersOf, py::arg("points"), py::arg("engine"), py::arg("threads"),
           py::arg("progress"), "hullpeel.convex_layers with every argument given.");
