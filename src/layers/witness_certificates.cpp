@@ -18,7 +18,6 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 // first ones is as good as any.
 constexpr size_t kMostNeighbours = 48;
 
-
 struct Vec {
     double x, y, z;
 };
