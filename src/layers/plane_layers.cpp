@@ -6,6 +6,7 @@
 #include "layers/candidate_peel.h"
 #include "layers/plane_delaunay.h"
 #include "layers/plane_hull.h"
+#include "layers/unit_scale.h"
 
 namespace hullpeel {
 
@@ -27,6 +28,8 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
     std::vector<Point3> points(count);
     for (size_t i = 0; i < count; ++i)
         points[i] = {rows.row(i)[0], rows.row(i)[1], 0.0};
+    if (options.engine == LayerEngine::exact)
+        scaleToUnitRange(points);  // see unit_scale.h: the same layers, the filters decide
     HullStep step = options.engine == LayerEngine::exact ? planeExactHullStep() : planeQhullHullStep();
     if (options.progress)
         options.progress({Phase::peeling, 0, inputCount});
