@@ -79,8 +79,8 @@ struct Face {
 // of an outside set is chosen in double arithmetic; any outside point
 // would do for the hull, as a vertex that a later point buries loses all
 // its faces. What the exact tests cannot settle this way are hull points
-// on a face's plane: the check at the end gives up unless every edge is
-// strictly convex, which makes every vertex of the surface extreme.
+// on a face's plane: when every edge is strictly convex, every vertex of
+// the surface is extreme; otherwise cornersOf sorts them.
 class Quickhull {
 public:
     explicit Quickhull(std::vector<ExactPoint> p) : p_(std::move(p)), next_(p_.size(), kNone) {}
@@ -96,8 +96,6 @@ public:
             if (faces_[f].alive && faces_[f].outside != kNone && !addFarthest(f))
                 return std::nullopt;
         }
-        if (!strictlyConvex())
-            return std::nullopt;
         std::vector<uint8_t> on(p_.size(), 0);
         std::vector<uint32_t> out;
         for (const Face& f : faces_)
@@ -107,6 +105,10 @@ public:
                         on[v] = 1;
                         out.push_back(v);
                     }
+        if (!consistent())
+            return std::nullopt;
+        if (!strictlyConvex())
+            return cornersOf(out);
         return out;
     }
 
@@ -312,6 +314,71 @@ private:
             if (faces_[n].outside != kNone)
                 pending_.push_back(n);
         return true;
+    }
+
+    // Every face has its three neighbours alive, each sharing the edge.
+    bool consistent() const {
+        for (uint32_t f = 0; f < faces_.size(); ++f) {
+            const Face& face = faces_[f];
+            if (!face.alive)
+                continue;
+            for (int i = 0; i < 3; ++i)
+                if (face.nb[i] == kNone || !faces_[face.nb[i]].alive ||
+                    edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]) == 3)
+                    return false;
+        }
+        return true;
+    }
+
+    // The true corners among the surface's vertices when some edges are
+    // flat (four hull points on one plane). The surface is still the
+    // boundary of the hull of its vertices, its flat edges joining faces
+    // of one plane; a vertex is not a corner exactly when the faces around
+    // it lie in one plane (it is inside a face of the hull: all its
+    // neighbours are in that plane) or in two planes through a line (it is
+    // inside an edge of the hull: two of its neighbours lie on that line,
+    // one on each side). Both are decided with exact predicates.
+    std::vector<uint32_t> cornersOf(const std::vector<uint32_t>& vertices) const {
+        std::vector<std::vector<uint32_t>> around(p_.size());
+        for (const Face& f : faces_)
+            if (f.alive)
+                for (int i = 0; i < 3; ++i) {
+                    around[f.v[i]].push_back(f.v[(i + 1) % 3]);
+                    around[f.v[i]].push_back(f.v[(i + 2) % 3]);
+                }
+        std::vector<uint32_t> out;
+        for (uint32_t v : vertices) {
+            std::vector<uint32_t>& link = around[v];
+            std::sort(link.begin(), link.end());
+            link.erase(std::unique(link.begin(), link.end()), link.end());
+            if (!insideAFace(v, link) && !insideAnEdge(v, link))
+                out.push_back(v);
+        }
+        return out;
+    }
+
+    bool insideAFace(uint32_t v, const std::vector<uint32_t>& link) const {
+        uint32_t a = link[0], b = kNone;
+        for (uint32_t u : link)
+            if (u != a && !CGAL::collinear(p_[v], p_[a], p_[u])) {
+                b = u;
+                break;
+            }
+        if (b == kNone)
+            return false;
+        for (uint32_t u : link)
+            if (!CGAL::coplanar(p_[v], p_[a], p_[b], p_[u]))
+                return false;
+        return true;
+    }
+
+    bool insideAnEdge(uint32_t v, const std::vector<uint32_t>& link) const {
+        for (size_t i = 0; i < link.size(); ++i)
+            for (size_t j = i + 1; j < link.size(); ++j)
+                if (CGAL::collinear(p_[link[i]], p_[v], p_[link[j]]) &&
+                    CGAL::collinear_are_strictly_ordered_along_line(p_[link[i]], p_[v], p_[link[j]]))
+                    return true;
+        return false;
     }
 
     bool strictlyConvex() const {

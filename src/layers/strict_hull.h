@@ -1,8 +1,9 @@
-// A lean quickhull for the common case of the hull step: a subset whose
-// hull is a simplicial polytope with every edge strictly convex. It
-// decides with exact orientation tests and gives up, rather than guess,
-// on anything else (flat or collinear subsets, four hull points on one
-// plane); the caller then asks CGAL's hull, which takes every case.
+// A lean quickhull for the hull step, on exact orientation tests. Where
+// hull points lie on a face's plane (grids, points on a few planes or
+// lines) it sorts the true corners out of the surface's vertices at the
+// end. It gives up, rather than guess, on flat and collinear subsets and
+// on a surface it cannot close; the caller then asks CGAL's hull, which
+// takes every case.
 #pragma once
 
 #include <cstdint>
