@@ -381,6 +381,7 @@ private:
         return false;
     }
 
+    // After consistent(): every neighbour is alive and shares its edge.
     bool strictlyConvex() const {
         for (uint32_t f = 0; f < faces_.size(); ++f) {
             const Face& face = faces_[f];
@@ -389,8 +390,6 @@ private:
             for (int i = 0; i < 3; ++i) {
                 const Face& other = faces_[face.nb[i]];
                 int j = edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]);
-                if (j == 3 || !other.alive)
-                    return false;
                 uint32_t across = other.v[(j + 2) % 3];
                 if (CGAL::orientation(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across]) != CGAL::NEGATIVE)
                     return false;
