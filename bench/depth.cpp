@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "layers/convex_layers.h"
-#include "layers/layer_hulls.h"
-#include "layers/peeling_depth.h"
-#include "layers/run_settings.h"
+#include "hullpeel/convex_layers.h"
+#include "hullpeel/layer_hulls.h"
+#include "hullpeel/peeling_depth.h"
+#include "hullpeel/run_settings.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "layers/any_dimension.h"
+#include "hullpeel/any_dimension.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "direct/failure_text.h"
 #include "direct/point_csv.h"
-#include "layers/run_settings.h"
+#include "hullpeel/run_settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 enum class ProgressChoice { whenTerminal, always, never };
 

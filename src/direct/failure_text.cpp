@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "layers/any_dimension.h"
-#include "layers/convex_layers.h"
+#include "hullpeel/any_dimension.h"
+#include "hullpeel/convex_layers.h"
 
 namespace {
 

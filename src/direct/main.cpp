@@ -23,10 +23,10 @@
 #include "direct/process_setup.h"
 #include "direct/progress_line.h"
 #include "direct/run_profile.h"
-#include "layers/any_dimension.h"
-#include "layers/convex_layers.h"
-#include "layers/layer_hulls.h"
-#include "layers/peeling_depth.h"
+#include "hullpeel/any_dimension.h"
+#include "hullpeel/convex_layers.h"
+#include "hullpeel/layer_hulls.h"
+#include "hullpeel/peeling_depth.h"
 
 namespace {
 

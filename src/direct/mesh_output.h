@@ -12,8 +12,8 @@
 #include <span>
 
 #include "direct/output_file.h"
-#include "layers/convex_layers.h"
-#include "layers/layer_hulls.h"
+#include "hullpeel/convex_layers.h"
+#include "hullpeel/layer_hulls.h"
 
 enum class MeshFormat { plyBinary, plyAscii, off };
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 // The longest line, in bytes before its line feed (a carriage return counts).
 constexpr size_t maxLineBytes = size_t{1} << 20;

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "direct/file_io.h"
-#include "layers/progress_text.h"
+#include "hullpeel/progress_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <cstddef>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 struct ProgressLine {
     bool enabled = false;

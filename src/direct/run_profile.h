@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 bool profileWanted();
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "layers/layer_hulls.h"
-#include "layers/peeling_depth.h"
+#include "hullpeel/layer_hulls.h"
+#include "hullpeel/peeling_depth.h"
 #include "python/error_messages.h"
 #include "python/library_errors.h"
 #include "python/point_rows.h"

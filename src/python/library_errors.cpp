@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "layers/any_dimension.h"
-#include "layers/convex_layers.h"
-#include "layers/peeling_depth.h"
+#include "hullpeel/any_dimension.h"
+#include "hullpeel/convex_layers.h"
+#include "hullpeel/peeling_depth.h"
 #include "python/error_messages.h"
 
 namespace py = pybind11;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "layers/any_dimension.h"
-#include "layers/convex_layers.h"
-#include "layers/peeling_depth.h"
-#include "layers/run_settings.h"
+#include "hullpeel/any_dimension.h"
+#include "hullpeel/convex_layers.h"
+#include "hullpeel/peeling_depth.h"
+#include "hullpeel/run_settings.h"
 #include "python/error_messages.h"
 #include "python/hull_functions.h"
 #include "python/library_errors.h"

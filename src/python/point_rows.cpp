@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "layers/any_dimension.h"
+#include "hullpeel/any_dimension.h"
 #include "python/error_messages.h"
 
 namespace py = pybind11;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <span>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 struct PointRows {
     pybind11::array array;  // owns the buffer while the GIL is released

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "layers/progress_text.h"
+#include "hullpeel/progress_text.h"
 
 namespace py = pybind11;
 

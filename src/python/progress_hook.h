@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstddef>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 #include "python/run_options.h"
 
 struct ProgressHook {

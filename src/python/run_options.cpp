@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "layers/run_settings.h"
+#include "hullpeel/run_settings.h"
 #include "python/error_messages.h"
 
 namespace py = pybind11;

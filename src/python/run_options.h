@@ -3,7 +3,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 // What progress= asks for: nothing, the progress line, or calls of a
 // Python callable (layer, points_left).

@@ -8,8 +8,8 @@
 #include <random>
 
 #include "direct_run.h"
-#include "layers/any_dimension.h"
-#include "layers/convex_layers.h"
+#include "hullpeel/any_dimension.h"
+#include "hullpeel/convex_layers.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "degenerate_sets.h"
 #include "fuzz_check.h"
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 #include "rational_reference.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "degenerate_sets.h"
-#include "epeck_reference.h"
-#include "layers/adjacency.h"
-#include "layers/route_tuning.h"
-#include "rational_reference.h"
+#include "driver/route_tuning.h"
 #include "engine_checks.h"
+#include "epeck_reference.h"
+#include "neighbours/adjacency.h"
+#include "rational_reference.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "layers/convex_layers.h"
-#include "layers/unit_scale.h"
+#include "hullpeel/convex_layers.h"
+#include "points/unit_scale.h"
 #include "reference_layers.h"
 
 using namespace hullpeel;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 #include "plain_point.h"
 
 namespace layers_check {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "degenerate_sets.h"
-#include "epeck_reference.h"
-#include "layers/convex_layers.h"
-#include "rational_reference.h"
 #include "engine_checks.h"
+#include "epeck_reference.h"
+#include "hullpeel/convex_layers.h"
+#include "rational_reference.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "degenerate_sets.h"
 #include "engine_checks.h"
 #include "epeck_reference.h"
-#include "layers/adjacency.h"
-#include "layers/strict_hull.h"
-#include "layers/witness_certificates.h"
+#include "hull/lean_quickhull.h"
+#include "neighbours/adjacency.h"
+#include "neighbours/witness_certificates.h"
 #include "rational_reference.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "degenerate_sets.h"
+#include "engine_checks.h"
 #include "epeck_reference.h"
-#include "layers/layer_hulls.h"
+#include "hullpeel/layer_hulls.h"
 #include "mesh_check.h"
 #include "rational_reference.h"
-#include "engine_checks.h"
 
 namespace {
 

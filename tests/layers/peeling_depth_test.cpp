@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "degenerate_sets.h"
-#include "epeck_reference.h"
-#include "layers/layer_hulls.h"
-#include "layers/peeling_depth.h"
-#include "rational_reference.h"
 #include "engine_checks.h"
+#include "epeck_reference.h"
+#include "hullpeel/layer_hulls.h"
+#include "hullpeel/peeling_depth.h"
+#include "rational_reference.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "layers/any_dimension.h"
+#include "hullpeel/any_dimension.h"
 #include "plane_reference.h"
 
 namespace {

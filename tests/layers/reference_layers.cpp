@@ -7,8 +7,8 @@
 #include <string>
 #include <tuple>
 
-#include "layers/exact_hull.h"
-#include "layers/qhull_hull.h"
+#include "hull/exact_hull.h"
+#include "hull/qhull_hull.h"
 
 using namespace hullpeel;
 

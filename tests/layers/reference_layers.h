@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "layers/convex_layers.h"
-#include "layers/qhull_hull.h"
+#include "hull/qhull_hull.h"
+#include "hullpeel/convex_layers.h"
 
 using hullpeel::Point3;
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "layers/any_dimension.h"
+#include "hullpeel/any_dimension.h"
 #include "qhull_loop_reference.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "layers/any_dimension.h"
+#include "hullpeel/any_dimension.h"
 
 #include <tbb/task_arena.h>
 
@@ -6,22 +6,15 @@
 #include <limits>
 #include <string>
 
-#include "layers/distinct_rows.h"
-#include "layers/plane_layers.h"
-#include "layers/qhull_hull.h"
-#include "layers/qhull_layers_nd.h"
-#include "layers/run_settings.h"
+#include "hull/qhull_hull.h"
+#include "hullpeel/run_settings.h"
+#include "plane/plane_layers.h"
+#include "points/distinct_rows.h"
+#include "space/qhull_layers_nd.h"
 
 namespace hullpeel {
 
 namespace {
-
-std::string unsupportedText(size_t dimension) {
-    if (dimension < kMinDimension || dimension > kMaxDimension)
-        return "points of dimension " + std::to_string(dimension) + ": the dimension must be 2 to 8";
-    return "points of dimension " + std::to_string(dimension) +
-           ": the exact engine takes 2 or 3 dimensions, the qhull engine 2 to 8";
-}
 
 std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) {
     RunTimes times;
@@ -51,9 +44,6 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) 
 }
 
 }  // namespace
-
-UnsupportedDimension::UnsupportedDimension(size_t dimension, LayerEngine engine)
-    : std::invalid_argument(unsupportedText(dimension)), dimension(dimension), engine(engine) {}
 
 // Rows whose coordinates are no whole number of rows are refused
 // (std::invalid_argument): a missing coordinate is a caller's slip, not a

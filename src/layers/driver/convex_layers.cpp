@@ -1,4 +1,4 @@
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 #include <tbb/global_control.h>
 #include <tbb/task_arena.h>
@@ -7,31 +7,19 @@
 #include <limits>
 #include <numeric>
 
-#include "layers/adjacency.h"
-#include "layers/candidate_peel.h"
-#include "layers/distinct_points.h"
-#include "layers/hull_step.h"
-#include "layers/loop_switch.h"
-#include "layers/morton_order.h"
-#include "layers/qhull_hull.h"
-#include "layers/route_tuning.h"
-#include "layers/run_settings.h"
-#include "layers/pool_use.h"
-#include "layers/unit_scale.h"
+#include "driver/route_tuning.h"
+#include "hull/hull_step.h"
+#include "hull/qhull_hull.h"
+#include "hullpeel/run_settings.h"
+#include "neighbours/adjacency.h"
+#include "neighbours/candidate_peel.h"
+#include "neighbours/loop_switch.h"
+#include "points/distinct_points.h"
+#include "points/morton_order.h"
+#include "points/unit_scale.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
-
-NonFinitePoint::NonFinitePoint(size_t row)
-    : std::runtime_error("point " + std::to_string(row) + " has a coordinate that is not a finite number"),
-      row(row) {}
-
-BeyondQhullRange::BeyondQhullRange(size_t row, double limit)
-    : std::range_error("point " + std::to_string(row) + " has a coordinate beyond what the qhull engine takes"),
-      row(row), limit(limit) {}
-
-QhullRefusal::QhullRefusal(uint32_t layer, int code, std::string message)
-    : std::runtime_error("qhull refused layer " + std::to_string(layer)), layer(layer), code(code),
-      message(std::move(message)) {}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "layers/progress_text.h"
+#include "hullpeel/progress_text.h"
 
 #include <cstdio>
 

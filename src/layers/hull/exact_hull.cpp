@@ -1,4 +1,4 @@
-#include "layers/exact_hull.h"
+#include "hull/exact_hull.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Extreme_points_traits_adapter_3.h>
@@ -8,8 +8,8 @@
 #include <numeric>
 #include <optional>
 
-#include "layers/hull_step.h"
-#include "layers/strict_hull.h"
+#include "hull/hull_step.h"
+#include "hull/lean_quickhull.h"
 
 namespace hullpeel {
 

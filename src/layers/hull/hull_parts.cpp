@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "layers/hull_step.h"
-#include "layers/morton_key.h"
+#include "hull/hull_step.h"
+#include "points/morton_key.h"
 
 namespace hullpeel {
 

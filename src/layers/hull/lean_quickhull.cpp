@@ -1,4 +1,4 @@
-#include "layers/strict_hull.h"
+#include "hull/lean_quickhull.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 

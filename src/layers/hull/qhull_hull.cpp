@@ -1,10 +1,11 @@
-#include "layers/qhull_hull.h"
+#include "hull/qhull_hull.h"
 
 #include <cmath>
 
-#include "layers/exact_hull.h"
-#include "layers/hull_step.h"
-#include "layers/qhull_rows.h"
+#include "hull/exact_hull.h"
+#include "hull/hull_step.h"
+#include "hull/qhull_rows.h"
+#include "hullpeel/layer_errors.h"
 
 namespace hullpeel {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 

@@ -1,4 +1,4 @@
-#include "layers/qhull_rows.h"
+#include "hull/qhull_rows.h"
 
 extern "C" {
 #include <libqhull_r/qhull_ra.h>
@@ -9,6 +9,8 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "hullpeel/layer_errors.h"
 
 namespace hullpeel {
 

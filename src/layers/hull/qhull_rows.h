@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "layers/qhull_hull.h"
+#include "hull/qhull_hull.h"
 
 namespace hullpeel {
 

@@ -14,7 +14,7 @@
 // puts p in q's), so a point becomes a candidate as soon as a point of its
 // row is peeled. An edge the whole set's triangulation would not have, or
 // one it misses, can only add candidates, never change a layer.
-#include "layers/adjacency.h"
+#include "neighbours/adjacency.h"
 
 #include <CGAL/Delaunay_triangulation_3.h>
 #include <CGAL/Delaunay_triangulation_cell_base_3.h>
@@ -30,9 +30,10 @@
 #include <iterator>
 #include <memory>
 
-#include "layers/block_partition.h"
-#include "layers/own_threads.h"
-#include "layers/pool_use.h"
+#include "hullpeel/layer_errors.h"
+#include "neighbours/block_partition.h"
+#include "threads/own_threads.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 

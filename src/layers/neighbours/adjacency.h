@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 

@@ -1,4 +1,4 @@
-#include "layers/block_partition.h"
+#include "neighbours/block_partition.h"
 
 #include <tbb/parallel_invoke.h>
 

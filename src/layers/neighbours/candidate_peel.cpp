@@ -1,11 +1,11 @@
-#include "layers/candidate_peel.h"
+#include "neighbours/candidate_peel.h"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
 #include <stdexcept>
 
-#include "layers/witness_certificates.h"
+#include "neighbours/witness_certificates.h"
 
 namespace hullpeel {
 

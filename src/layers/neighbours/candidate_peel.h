@@ -8,9 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "layers/adjacency.h"
-#include "layers/convex_layers.h"
-#include "layers/hull_step.h"
+#include "hull/hull_step.h"
+#include "hullpeel/layer_types.h"
+#include "neighbours/adjacency.h"
 
 namespace hullpeel {
 

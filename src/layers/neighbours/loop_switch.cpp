@@ -1,4 +1,4 @@
-#include "layers/loop_switch.h"
+#include "neighbours/loop_switch.h"
 
 namespace hullpeel {
 

@@ -1,11 +1,11 @@
-#include "layers/witness_certificates.h"
+#include "neighbours/witness_certificates.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <tbb/parallel_for.h>
 
 #include <atomic>
 
-#include "layers/pool_use.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 

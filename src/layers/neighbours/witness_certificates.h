@@ -20,8 +20,8 @@
 #include <span>
 #include <vector>
 
-#include "layers/adjacency.h"
-#include "layers/convex_layers.h"
+#include "hullpeel/layer_types.h"
+#include "neighbours/adjacency.h"
 
 namespace hullpeel {
 

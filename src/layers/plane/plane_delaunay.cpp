@@ -3,7 +3,7 @@
 // surrounded by its triangles, whose corners are its row; a point on the
 // hull that is not extreme lies inside a hull edge, between its two
 // neighbours along it.
-#include "layers/plane_delaunay.h"
+#include "plane/plane_delaunay.h"
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -17,7 +17,8 @@
 #include <memory>
 #include <numeric>
 
-#include "layers/own_threads.h"
+#include "hullpeel/layer_errors.h"
+#include "threads/own_threads.h"
 
 namespace hullpeel {
 

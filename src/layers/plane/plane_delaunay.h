@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "layers/adjacency.h"
+#include "neighbours/adjacency.h"
 
 namespace hullpeel {
 

@@ -1,4 +1,4 @@
-#include "layers/plane_hull.h"
+#include "plane/plane_hull.h"
 
 #include <CGAL/Convex_hull_traits_adapter_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -7,7 +7,7 @@
 
 #include <numeric>
 
-#include "layers/qhull_rows.h"
+#include "hull/qhull_rows.h"
 
 namespace hullpeel {
 

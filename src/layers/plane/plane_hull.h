@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "layers/hull_step.h"
+#include "hull/hull_step.h"
 
 namespace hullpeel {
 

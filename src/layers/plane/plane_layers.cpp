@@ -1,12 +1,12 @@
-#include "layers/plane_layers.h"
+#include "plane/plane_layers.h"
 
 #include <chrono>
 #include <numeric>
 
-#include "layers/candidate_peel.h"
-#include "layers/plane_delaunay.h"
-#include "layers/plane_hull.h"
-#include "layers/unit_scale.h"
+#include "neighbours/candidate_peel.h"
+#include "plane/plane_delaunay.h"
+#include "plane/plane_hull.h"
+#include "points/unit_scale.h"
 
 namespace hullpeel {
 

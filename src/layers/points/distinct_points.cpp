@@ -1,9 +1,9 @@
-#include "layers/distinct_points.h"
+#include "points/distinct_points.h"
 
 #include <cstddef>
 #include <type_traits>
 
-#include "layers/distinct_rows.h"
+#include "points/distinct_rows.h"
 
 namespace hullpeel {
 

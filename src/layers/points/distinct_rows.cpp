@@ -1,10 +1,11 @@
-#include "layers/distinct_rows.h"
+#include "points/distinct_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "layers/pool_use.h"
+#include "hullpeel/layer_errors.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "layers/any_dimension.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 

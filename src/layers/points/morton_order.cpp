@@ -1,4 +1,4 @@
-#include "layers/morton_order.h"
+#include "points/morton_order.h"
 
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 
-#include "layers/morton_key.h"
-#include "layers/pool_use.h"
+#include "points/morton_key.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 

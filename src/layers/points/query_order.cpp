@@ -1,4 +1,4 @@
-#include "layers/query_order.h"
+#include "points/query_order.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "layers/morton_key.h"
+#include "points/morton_key.h"
 
 namespace hullpeel {
 

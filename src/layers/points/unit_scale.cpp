@@ -1,4 +1,4 @@
-#include "layers/unit_scale.h"
+#include "points/unit_scale.h"
 
 #include <cmath>
 #include <cstdlib>

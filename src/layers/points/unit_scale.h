@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 

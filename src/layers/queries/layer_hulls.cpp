@@ -7,13 +7,13 @@
 //   one point: nothing.
 // Each triangle starts at its smallest row, and a layer's triangles are
 // sorted, so the same points give the same lists.
-#include "layers/layer_hulls.h"
+#include "hullpeel/layer_hulls.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "layers/layer_triangulations.h"
-#include "layers/run_settings.h"
+#include "hullpeel/run_settings.h"
+#include "queries/layer_triangulations.h"
 
 namespace hullpeel {
 

@@ -1,4 +1,4 @@
-#include "layers/layer_triangulations.h"
+#include "queries/layer_triangulations.h"
 
 #include <CGAL/Spatial_sort_traits_adapter_3.h>
 #include <CGAL/hilbert_sort.h>
@@ -9,7 +9,7 @@
 #include <numeric>
 #include <vector>
 
-#include "layers/own_threads.h"
+#include "threads/own_threads.h"
 
 namespace hullpeel {
 

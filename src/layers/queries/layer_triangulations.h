@@ -15,7 +15,7 @@
 #include <memory>
 #include <span>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 

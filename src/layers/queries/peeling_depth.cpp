@@ -8,7 +8,7 @@
 // a one-point layer's point). The queries go in Z-order, and each thread
 // starts its walk in a layer's triangulation from the cell where its last
 // walk there ended.
-#include "layers/peeling_depth.h"
+#include "hullpeel/peeling_depth.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
@@ -21,9 +21,9 @@
 #include <memory>
 #include <thread>
 
-#include "layers/layer_triangulations.h"
-#include "layers/query_order.h"
-#include "layers/run_settings.h"
+#include "hullpeel/run_settings.h"
+#include "points/query_order.h"
+#include "queries/layer_triangulations.h"
 
 namespace hullpeel {
 

@@ -1,10 +1,10 @@
-#include "layers/qhull_layers_nd.h"
+#include "space/qhull_layers_nd.h"
 
 #include <chrono>
 #include <limits>
 #include <numeric>
 
-#include "layers/qhull_rows.h"
+#include "hull/qhull_rows.h"
 
 namespace hullpeel {
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "layers/convex_layers.h"
-#include "layers/distinct_rows.h"
+#include "hullpeel/layer_types.h"
+#include "points/distinct_rows.h"
 
 namespace hullpeel {
 

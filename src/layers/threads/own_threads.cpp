@@ -1,4 +1,4 @@
-#include "layers/own_threads.h"
+#include "threads/own_threads.h"
 
 #include <chrono>
 #include <condition_variable>

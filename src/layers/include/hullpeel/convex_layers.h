@@ -1,105 +1,21 @@
 // Convex layers of a 3-d point set, in process: layer k is the set of
 // extreme points (vertices of the convex hull) of the points left once
 // layers 0..k-1 are removed. Points with equal coordinates share a layer.
-// The library prints nothing: failures leave as the typed errors below,
-// progress and phase times through LayerOptions.
+// The library prints nothing: failures leave as the typed errors of
+// layer_errors.h, progress and phase times through LayerOptions.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+#include "hullpeel/layer_errors.h"
+#include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 
-struct Point3 {
-    double x;
-    double y;
-    double z;
-};
-
-enum class LayerEngine {
-    exact,  // exact predicates; never refuses a remainder
-    qhull,  // the qhull library, as the qhull program's "o" output
-};
-
-// What a run is busy with. `reading` is the callers' own (they read the
-// points before the library sees them); the library reports the others.
-// `hulling` and `locating` belong to layerHulls and peelingDepth, after
-// the peeling.
-enum class Phase { reading, merging, triangulating, peeling, hulling, locating };
-
-struct Progress {
-    Phase phase = Phase::peeling;
-    uint32_t layer = 0;     // the layer being peeled (phase peeling)
-    size_t pointsLeft = 0;  // input points without a layer yet; queries left while locating
-};
-
-// Where the time of a run went, filled in when LayerOptions::times is set.
-// A run peels its first layers by the plain loop (the hull of every point
-// left) and, from `rowsFrom` on, only the candidates of the neighbour rows.
-struct RunTimes {
-    double merging = 0;        // seconds
-    double triangulating = 0;  // the triangulation in blocks and its neighbour rows
-    double peeling = 0;        // the hulls of the layers, the plain loop's included
-    double plainLoop = 0;      // the hulls of the plain loop's layers
-    uint32_t layers = 0;
-    uint32_t rowsFrom = 0;     // the first layer of the rows; `layers` when the loop peeled them all
-    double candidateVisitsPerPoint = 0;  // points handed to the hull step, over all layers, / distinct points
-    uint32_t blocks = 0;       // of the triangulation
-    double marginPerPoint = 0;  // points triangulated in a block not their own, / points triangulated
-    size_t uncertified = 0;    // points on their block's hull, candidates throughout
-    size_t certificateSearches = 0;  // for a tetrahedron of points left around a candidate
-    size_t certificatesFound = 0;    // each keeps its candidate out of the hulls until a corner is peeled
-    double certifying = 0;           // seconds of the searches and of the checks of standing certificates
-};
-
-struct LayerOptions {
-    LayerEngine engine = LayerEngine::exact;
-    // 0: every hardware thread. A larger count than the machine can run is
-    // taken as that many; the layers do not depend on it.
-    unsigned threads = 0;
-    // Called on the calling thread only, between layers and within long
-    // phases, at least every few tenths of a second of work. An exception
-    // thrown from it stops the run and is rethrown unchanged.
-    std::function<void(const Progress&)> progress;
-    RunTimes* times = nullptr;
-};
-
-// A coordinate that is NaN or infinite; `row` counts from 0.
-struct NonFinitePoint : std::runtime_error {
-    size_t row;
-    explicit NonFinitePoint(size_t row);
-};
-
-// The qhull engine could not hull a remainder (a flat set, for example).
-struct QhullRefusal : std::runtime_error {
-    uint32_t layer;
-    int code;             // qhull's exit code (1 input, 2 singular, ...)
-    std::string message;  // qhull's first line ("QH6154 Qhull precision error: ..."), or empty
-    QhullRefusal(uint32_t layer, int code, std::string message);
-};
-
-// The qhull engine was given a coordinate beyond `limit` in magnitude:
-// qhull's plane arithmetic overflows there (it refuses such sets or, from
-// about 1e154 on, crashes), so the run stops before it starts. The exact
-// engine takes any finite number. `row` counts from 0.
-struct BeyondQhullRange : std::range_error {
-    size_t row;
-    double limit;
-    BeyondQhullRange(size_t row, double limit);
-};
-
-// More points or triangulation edges than 32-bit indices can number.
-struct TooManyPoints : std::length_error {
-    using std::length_error::length_error;
-};
-
 // One layer number per point, in the order of `points`. Throws the errors
-// above, std::bad_alloc, or the exception of a progress callback.
+// of layer_errors.h, std::bad_alloc, or the exception of a progress callback.
 std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options = {});
 
 }  // namespace hullpeel

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 namespace hullpeel {
 

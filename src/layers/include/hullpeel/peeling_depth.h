@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 namespace hullpeel {
 

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 namespace hullpeel {
 

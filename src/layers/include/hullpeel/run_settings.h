@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "layers/convex_layers.h"
+#include "hullpeel/convex_layers.h"
 
 namespace hullpeel {
 

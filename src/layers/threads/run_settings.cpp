@@ -1,4 +1,4 @@
-#include "layers/run_settings.h"
+#include "hullpeel/run_settings.h"
 
 #include <sched.h>
 #include <tbb/task_arena.h>

@@ -1,0 +1,51 @@
+// The typed errors of the library. Each carries what the front ends build
+// their own text from; what() is for callers that print it as it is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "hullpeel/layer_types.h"
+
+namespace hullpeel {
+
+// A coordinate that is NaN or infinite; `row` counts from 0.
+struct NonFinitePoint : std::runtime_error {
+    size_t row;
+    explicit NonFinitePoint(size_t row);
+};
+
+// The qhull engine could not hull a remainder (a flat set, for example).
+struct QhullRefusal : std::runtime_error {
+    uint32_t layer;
+    int code;             // qhull's exit code (1 input, 2 singular, ...)
+    std::string message;  // qhull's first line ("QH6154 Qhull precision error: ..."), or empty
+    QhullRefusal(uint32_t layer, int code, std::string message);
+};
+
+// The qhull engine was given a coordinate beyond `limit` in magnitude:
+// qhull's plane arithmetic overflows there (it refuses such sets or, from
+// about 1e154 on, crashes), so the run stops before it starts. The exact
+// engine takes any finite number. `row` counts from 0.
+struct BeyondQhullRange : std::range_error {
+    size_t row;
+    double limit;
+    BeyondQhullRange(size_t row, double limit);
+};
+
+// More points or triangulation edges than 32-bit indices can number.
+struct TooManyPoints : std::length_error {
+    using std::length_error::length_error;
+};
+
+// A dimension outside 2..8, or the exact engine asked for 4 dimensions or
+// more (it is exact in 2 and 3 only).
+struct UnsupportedDimension : std::invalid_argument {
+    size_t dimension;
+    LayerEngine engine;
+    UnsupportedDimension(size_t dimension, LayerEngine engine);
+};
+
+}  // namespace hullpeel

@@ -1,0 +1,78 @@
+// The types of a run that every part of the engine shares: the points,
+// the engine's choice, the progress reports and the phase times. The
+// entry points are in convex_layers.h and any_dimension.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace hullpeel {
+
+struct Point3 {
+    double x;
+    double y;
+    double z;
+};
+
+enum class LayerEngine {
+    exact,  // exact predicates; never refuses a remainder
+    qhull,  // the qhull library, as the qhull program's "o" output
+};
+
+// What a run is busy with. `reading` is the callers' own (they read the
+// points before the library sees them); the library reports the others.
+// `hulling` and `locating` belong to layerHulls and peelingDepth, after
+// the peeling.
+enum class Phase { reading, merging, triangulating, peeling, hulling, locating };
+
+struct Progress {
+    Phase phase = Phase::peeling;
+    uint32_t layer = 0;     // the layer being peeled (phase peeling)
+    size_t pointsLeft = 0;  // input points without a layer yet; queries left while locating
+};
+
+// Where the time of a run went, filled in when LayerOptions::times is set.
+// A run peels its first layers by the plain loop (the hull of every point
+// left) and, from `rowsFrom` on, only the candidates of the neighbour rows.
+struct RunTimes {
+    double merging = 0;        // seconds
+    double triangulating = 0;  // the triangulation in blocks and its neighbour rows
+    double peeling = 0;        // the hulls of the layers, the plain loop's included
+    double plainLoop = 0;      // the hulls of the plain loop's layers
+    uint32_t layers = 0;
+    uint32_t rowsFrom = 0;     // the first layer of the rows; `layers` when the loop peeled them all
+    double candidateVisitsPerPoint = 0;  // points handed to the hull step, over all layers, / distinct points
+    uint32_t blocks = 0;       // of the triangulation
+    double marginPerPoint = 0;  // points triangulated in a block not their own, / points triangulated
+    size_t uncertified = 0;    // points on their block's hull, candidates throughout
+    size_t certificateSearches = 0;  // for a tetrahedron of points left around a candidate
+    size_t certificatesFound = 0;    // each keeps its candidate out of the hulls until a corner is peeled
+    double certifying = 0;           // seconds of the searches and of the checks of standing certificates
+};
+
+struct LayerOptions {
+    LayerEngine engine = LayerEngine::exact;
+    // 0: every hardware thread. A larger count than the machine can run is
+    // taken as that many; the layers do not depend on it.
+    unsigned threads = 0;
+    // Called on the calling thread only, between layers and within long
+    // phases, at least every few tenths of a second of work. An exception
+    // thrown from it stops the run and is rethrown unchanged.
+    std::function<void(const Progress&)> progress;
+    RunTimes* times = nullptr;
+};
+
+inline constexpr size_t kMinDimension = 2;
+inline constexpr size_t kMaxDimension = 8;
+
+// Row-major coordinates: point i is coordinates[i * dimension ..
+// i * dimension + dimension).
+struct PointRows {
+    std::span<const double> coordinates;
+    size_t dimension = 3;
+    size_t size() const { return dimension == 0 ? 0 : coordinates.size() / dimension; }
+};
+
+}  // namespace hullpeel
