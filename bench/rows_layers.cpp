@@ -3,7 +3,8 @@
 // convexLayers(PointRows), the layers written one a line. With --delaunay
 // it times qhull's d-dimensional Delaunay triangulation of the same rows
 // instead ("qhull d Qbb Qt"), the cost the candidates would start from.
-// Prints one line of JSON: the wall seconds of the call and RunTimes.
+// Prints one line of JSON: the wall seconds of the call, RunTimes and the
+// profile's candidate visits.
 //
 //   rows-layers-bench [--engine exact|qhull] [--threads N] [--delaunay] DIM POINTS LAYERS_OUT
 extern "C" {
@@ -19,6 +20,7 @@ extern "C" {
 #include <vector>
 
 #include "hullpeel/any_dimension.h"
+#include "hullpeel/route_profile.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     hullpeel::RunTimes times;
+    hullpeel::RouteProfile profile;
     options.times = &times;
+    options.profile = &profile;
     auto t0 = std::chrono::steady_clock::now();
     std::vector<uint32_t> layers = hullpeel::convexLayers(hullpeel::PointRows{coords, dim}, options);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -86,6 +90,6 @@ int main(int argc, char** argv) {
     std::printf("{\"seconds\": %.4f, \"merging\": %.4f, \"triangulating\": %.4f, \"peeling\": %.4f, "
                 "\"layers\": %u, \"visits_per_point\": %.2f}\n",
                 seconds, times.merging, times.triangulating, times.peeling, times.layers,
-                times.candidateVisitsPerPoint);
+                profile.candidateVisitsPerPoint);
     return 0;
 }

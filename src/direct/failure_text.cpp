@@ -17,6 +17,13 @@ Failure inputFailure(std::string_view what) {
     return {program + ": " + std::string(what) + "\n", 1};
 }
 
+// The limit is what the user can act on.
+Failure tooManyPointsFailure(const hullpeel::TooManyPoints& tooMany) {
+    if (tooMany.counted == hullpeel::TooManyPoints::Counted::neighbours)
+        return inputFailure("too many points for one run: more than 2^32 Delaunay neighbours");
+    return inputFailure("too many points for one run: more than " + std::to_string(tooMany.limit) + " points");
+}
+
 }  // namespace
 
 std::string usageLine() {
@@ -124,12 +131,7 @@ Failure failureOf(std::exception_ptr error) {
     } catch (const std::bad_alloc&) {
         return outOfMemory();
     } catch (const hullpeel::TooManyPoints& tooMany) {
-        // "convexLayers: more than ..." : the count is what the user can act on.
-        std::string_view what = tooMany.what();
-        std::string_view prefix = "convexLayers: ";
-        if (what.substr(0, prefix.size()) == prefix)
-            what.remove_prefix(prefix.size());
-        return inputFailure("too many points for one run: " + std::string(what));
+        return tooManyPointsFailure(tooMany);
     } catch (const std::exception& other) {
         return engineFailure(other.what());
     } catch (...) {

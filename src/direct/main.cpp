@@ -30,11 +30,12 @@
 
 namespace {
 
-hullpeel::LayerOptions layerOptions(const CommandLine& line, ProgressLine& progress, hullpeel::RunTimes* times) {
+hullpeel::LayerOptions layerOptions(const CommandLine& line, ProgressLine& progress, RunReport& report) {
     hullpeel::LayerOptions options;
     options.engine = line.engine;
     options.threads = line.threads;
-    options.times = times;
+    options.times = &report.times;
+    options.profile = &report.profile;
     if (progress.enabled)
         options.progress = [&progress](const hullpeel::Progress& now) { showProgress(progress, now); };
     return options;
@@ -74,29 +75,30 @@ PointTable readPoints(const std::string& path, const CommandLine& line, bool kee
     return readPointFile(path, std::move(options), reading);
 }
 
-// 3-d points go to the 3-d function as they always did; the others as rows.
+// A 3-d file's points are Point3s, the others' rows: both reach the
+// library's one entry (any_dimension.h).
 std::vector<uint32_t> layersOf(const PointTable& table, const hullpeel::LayerOptions& options) {
     if (table.dimension == 3 || table.dimension == 0)
         return hullpeel::convexLayers(table.points, options);
     return hullpeel::convexLayers(hullpeel::PointRows{table.coordinates, table.dimension}, options);
 }
 
-void finishOutput(const hullpeel::RunTimes& times) {
+void finishOutput(const RunReport& report) {
     closeStandardOutput();
     if (profileWanted())
-        writeEverything(2, profileLines(times));
+        writeEverything(2, profileLines(report));
 }
 
 void runLayers(const CommandLine& line, ProgressLine& progress) {
     PointTable table = readPoints(line.pointFile, line, line.labels, progress);
     progress.total = pointCount(table);
 
-    hullpeel::RunTimes times;
-    hullpeel::LayerOptions options = layerOptions(line, progress, &times);
+    RunReport report;
+    hullpeel::LayerOptions options = layerOptions(line, progress, report);
     std::vector<uint32_t> layers = onPointFile(line, [&] { return layersOf(table, options); });
     eraseProgress(progress);
     writeLayers(layers, table, line.labels);
-    finishOutput(times);
+    finishOutput(report);
 }
 
 void runDepth(const CommandLine& line, ProgressLine& progress) {
@@ -105,8 +107,8 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
     size_t dataPoints = data.points.size(), queryPoints = queries.points.size();
     progress.total = dataPoints;
 
-    hullpeel::RunTimes times;
-    hullpeel::LayerOptions options = layerOptions(line, progress, &times);
+    RunReport report;
+    hullpeel::LayerOptions options = layerOptions(line, progress, report);
     if (progress.enabled) {
         // The locating phase counts the queries left out of all queries.
         options.progress = [&progress, dataPoints, queryPoints](const hullpeel::Progress& now) {
@@ -122,9 +124,9 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
         }
     });
     eraseProgress(progress);
-    size_t divisor = line.normalize == Normalize::layers ? times.layers : dataPoints;
+    size_t divisor = line.normalize == Normalize::layers ? report.times.layers : dataPoints;
     writeDepths(depths, queries, line.labels, line.normalize, divisor);
-    finishOutput(times);
+    finishOutput(report);
 }
 
 // The mesh file is opened first, so that a name it cannot have fails
@@ -136,14 +138,14 @@ void runHulls(const CommandLine& line, ProgressLine& progress) {
     PointTable table = readPoints(line.pointFile, line, line.labels, progress);
     progress.total = table.points.size();
 
-    hullpeel::RunTimes times;
-    hullpeel::LayerOptions options = layerOptions(line, progress, &times);
+    RunReport report;
+    hullpeel::LayerOptions options = layerOptions(line, progress, report);
     hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(table.points, options); });
     eraseProgress(progress);
     writeMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.points, hulls);
     completeOutputFile(mesh);
     writeLayers(hulls.layers, table, line.labels);
-    finishOutput(times);
+    finishOutput(report);
 }
 
 void runTask(const CommandLine& line, ProgressLine& progress) {

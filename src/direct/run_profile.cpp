@@ -9,7 +9,9 @@ bool profileWanted() {
     return value && *value;
 }
 
-std::string profileLines(const hullpeel::RunTimes& times) {
+std::string profileLines(const RunReport& report) {
+    const hullpeel::RunTimes& times = report.times;
+    const hullpeel::RouteProfile& profile = report.profile;
     char text[1024];
     std::snprintf(text, sizeof text,
                   "hullpeel-profile: distinct %.3f s\n"
@@ -17,7 +19,7 @@ std::string profileLines(const hullpeel::RunTimes& times) {
                   "hullpeel-profile: %u layers, %.1f candidate visits per point\n"
                   "hullpeel-profile: hulls %.3f s\n",
                   times.merging, times.triangulating, static_cast<unsigned>(times.layers),
-                  times.candidateVisitsPerPoint, times.peeling);
+                  profile.candidateVisitsPerPoint, times.peeling);
     std::string lines = text;
     // HULLPEEL_PROFILE=2: also how the run peeled.
     const char* value = std::getenv("HULLPEEL_PROFILE");
@@ -26,7 +28,8 @@ std::string profileLines(const hullpeel::RunTimes& times) {
     std::snprintf(text, sizeof text,
                   "hullpeel-profile: plain loop %.3f s, rows from layer %u: %u blocks, %.2f margin points per "
                   "point, %zu points on a block's hull, %zu certificate searches, %zu found, %.3f s\n",
-                  times.plainLoop, static_cast<unsigned>(times.rowsFrom), static_cast<unsigned>(times.blocks),
-                  times.marginPerPoint, times.uncertified, times.certificateSearches, times.certificatesFound, times.certifying);
+                  profile.plainLoop, static_cast<unsigned>(profile.neighboursFrom), static_cast<unsigned>(profile.blocks),
+                  profile.marginPerPoint, profile.onBlockHulls, profile.certificateSearches, profile.certificatesFound,
+                  profile.certifying);
     return lines + text;
 }

@@ -1,18 +1,27 @@
 // Where the time of a run went, printed on standard error after the run
-// when the environment variable HULLPEEL_PROFILE is set and not empty:
-//   hullpeel-profile: distinct 0.338 s
-//   hullpeel-profile: triangulation and adjacency 7.232 s
-//   hullpeel-profile: 519 layers, 15.3 candidate visits per point
-//   hullpeel-profile: hulls 10.651 s
+// when the environment variable HULLPEEL_PROFILE is set and not empty
+// (2 * 10^5 uniform points in a cube, 15 threads):
+//   hullpeel-profile: distinct 0.023 s
+//   hullpeel-profile: triangulation and adjacency 0.305 s
+//   hullpeel-profile: 231 layers, 4.8 candidate visits per point
+//   hullpeel-profile: hulls 0.541 s
 // and with HULLPEEL_PROFILE=2 a fifth line, how the run peeled:
-//   hullpeel-profile: plain loop 0.092 s, rows from layer 2: 128 blocks, 0.60 margin points per point, 1239 points on a block's hull
+//   hullpeel-profile: plain loop 0.020 s, rows from layer 2: 32 blocks, 0.54 margin points per point, 658 points on a block's hull, 755935 certificate searches, 556526 found, 0.116 s
 // (bench/layers keeps these lines in its results).
 #pragma once
 
 #include <string>
 
 #include "hullpeel/convex_layers.h"
+#include "hullpeel/route_profile.h"
+
+// What a run hands back for the profile: the times of its phases, and how
+// its route peeled.
+struct RunReport {
+    hullpeel::RunTimes times;
+    hullpeel::RouteProfile profile;
+};
 
 bool profileWanted();
 
-std::string profileLines(const hullpeel::RunTimes& times);
+std::string profileLines(const RunReport& report);

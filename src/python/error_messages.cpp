@@ -66,8 +66,12 @@ std::string outOfMemory(size_t points) {
     return "not enough memory to peel " + std::to_string(points) + " points";
 }
 
-std::string tooManyPoints(size_t points, const char* what) {
-    return std::to_string(points) + " points are more than the library's 32-bit indices can number (" + what + ")";
+std::string tooManyPoints(size_t points, const hullpeel::TooManyPoints& tooMany) {
+    std::string limit = tooMany.counted == hullpeel::TooManyPoints::Counted::neighbours
+                            ? "more than 2^32 Delaunay neighbours"
+                            : "more than " + std::to_string(tooMany.limit) + " points";
+    return std::to_string(points) + " points are more than the library's 32-bit indices can number (convexLayers: " +
+           limit + ")";
 }
 
 std::string libraryFailure(const char* what) {

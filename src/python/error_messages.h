@@ -36,7 +36,7 @@ std::string qhullRefusal(const hullpeel::QhullRefusal& refusal);
 
 // Failures of the library a call cannot recover from.
 std::string outOfMemory(size_t points);
-std::string tooManyPoints(size_t points, const char* what);
+std::string tooManyPoints(size_t points, const hullpeel::TooManyPoints& tooMany);
 std::string libraryFailure(const char* what);
 
 // The tests' hook _fail_as, given a name it does not know.

@@ -50,7 +50,7 @@ void raiseAsPython(size_t points, const char* rows) {
     } catch (const hullpeel::QhullRefusal& e) {
         raiseQhullError(e);
     } catch (const hullpeel::TooManyPoints& e) {
-        raise(PyExc_RuntimeError, messages::tooManyPoints(points, e.what()));
+        raise(PyExc_RuntimeError, messages::tooManyPoints(points, e));
     } catch (const std::bad_alloc&) {
         raise(PyExc_MemoryError, messages::outOfMemory(points));
     } catch (const std::exception& e) {

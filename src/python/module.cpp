@@ -44,10 +44,7 @@ py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::ha
     std::vector<uint32_t> layers;
     try {
         py::gil_scoped_release released;
-        // 3-d rows go to the 3-d function as they always did.
-        layers = input.dimension == 3
-                     ? hullpeel::convexLayers(input.rows, options)
-                     : hullpeel::convexLayers(hullpeel::PointRows{input.coordinates, input.dimension}, options);
+        layers = hullpeel::convexLayers(hullpeel::PointRows{input.coordinates, input.dimension}, options);
     } catch (...) {
         eraseProgressLine(hook);
         raiseAsPython(input.size());
@@ -63,7 +60,7 @@ void failAs(const std::string& kind) {
         if (kind == "bad_alloc")
             throw std::bad_alloc();
         if (kind == "too_many_points")
-            throw hullpeel::TooManyPoints("convexLayers: more than 4294967294 points");
+            throw hullpeel::TooManyPoints(hullpeel::TooManyPoints::Counted::points, 5000000000, hullpeel::kMaxPoints);
         if (kind == "logic_error")
             throw std::logic_error("convexLayers: a layer without points");
         if (kind == "not_a_std_exception")

@@ -19,6 +19,12 @@ QhullRefusal::QhullRefusal(uint32_t layer, int code, std::string message)
 
 namespace {
 
+std::string tooManyText(TooManyPoints::Counted counted, uint64_t limit) {
+    if (counted == TooManyPoints::Counted::neighbours)
+        return "convexLayers: more than 2^32 Delaunay neighbours";
+    return "convexLayers: more than " + std::to_string(limit) + " points";
+}
+
 std::string unsupportedText(size_t dimension) {
     if (dimension < kMinDimension || dimension > kMaxDimension)
         return "points of dimension " + std::to_string(dimension) + ": the dimension must be 2 to 8";
@@ -30,5 +36,8 @@ std::string unsupportedText(size_t dimension) {
 
 UnsupportedDimension::UnsupportedDimension(size_t dimension, LayerEngine engine)
     : std::invalid_argument(unsupportedText(dimension)), dimension(dimension), engine(engine) {}
+
+TooManyPoints::TooManyPoints(Counted counted_, uint64_t count_, uint64_t limit_)
+    : std::length_error(tooManyText(counted_, limit_)), counted(counted_), count(count_), limit(limit_) {}
 
 }  // namespace hullpeel

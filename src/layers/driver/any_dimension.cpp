@@ -1,24 +1,27 @@
+// The one entry of every run, whatever the dimension: the checks, the
+// thread pool's rule, the merge of equal points, the route of the
+// dimension, and the layers handed back in input order.
 #include "hullpeel/any_dimension.h"
 
-#include <tbb/task_arena.h>
-
-#include <chrono>
-#include <limits>
+#include <optional>
 #include <string>
 
+#include "base/route_kit.h"
+#include "driver/route_tuning.h"
+#include "driver/routes.h"
 #include "hull/qhull_hull.h"
-#include "hullpeel/run_settings.h"
 #include "plane/plane_layers.h"
 #include "points/distinct_rows.h"
 #include "space/qhull_layers_nd.h"
+#include "threads/small_runs.h"
 
 namespace hullpeel {
 
 namespace {
 
-std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) {
-    RunTimes times;
-    auto start = std::chrono::steady_clock::now();
+std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, const RouteTuning& tuning) {
+    RunRecord record;
+    PhaseClock clock;
     if (options.progress)
         options.progress({Phase::merging, 0, points.size()});
     DistinctRows rows = distinctRowsOf(points);
@@ -26,20 +29,19 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) 
         if (std::optional<size_t> row = firstBeyondQhullRange(points.coordinates, points.dimension))
             throw BeyondQhullRange(*row, kQhullCoordinateLimit);
     }
-    times.merging = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    record.times.merging = clock.lap();
     std::vector<uint32_t> layers;
     if (rows.size() > 0) {
-        std::vector<uint32_t> layerOf = points.dimension == 2
-                                            ? planeLayers(rows, points.size(), options, times)
-                                            : qhullLayersNd(rows, points.size(), options, times);
+        std::vector<uint32_t> layerOf = points.dimension == 2   ? planeLayers(rows, points.size(), options, record)
+                                        : points.dimension == 3 ? layers3d(rows, points.size(), options, tuning, record)
+                                                                : qhullLayersNd(rows, points.size(), options, record);
         if (options.progress)
-            options.progress({Phase::peeling, times.layers - 1, 0});
+            options.progress({Phase::peeling, record.times.layers - 1, 0});
         layers.resize(points.size());
         for (size_t i = 0; i < layers.size(); ++i)
             layers[i] = layerOf[rows.distinctOf[i]];
     }
-    if (options.times)
-        *options.times = times;
+    deliverRecord(record, rows.size(), options);
     return layers;
 }
 
@@ -48,25 +50,20 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options) 
 // Rows whose coordinates are no whole number of rows are refused
 // (std::invalid_argument): a missing coordinate is a caller's slip, not a
 // shorter set.
-std::vector<uint32_t> convexLayers(const PointRows& points, LayerOptions options) {
+std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOptions& options,
+                                        const RouteTuning& tuning) {
     const size_t d = points.dimension;
     if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
         throw UnsupportedDimension(d, options.engine);
     if (points.coordinates.size() % d != 0)
         throw std::invalid_argument("convexLayers: " + std::to_string(points.coordinates.size()) +
                                     " coordinates are no whole number of rows of " + std::to_string(d));
-    if (d == 3) {
-        // Point3 is three doubles, laid out as a row.
-        static_assert(sizeof(Point3) == 3 * sizeof(double));
-        std::vector<Point3> copy(points.size());
-        for (size_t i = 0; i < copy.size(); ++i)
-            copy[i] = {points.coordinates[3 * i], points.coordinates[3 * i + 1], points.coordinates[3 * i + 2]};
-        return convexLayers(std::span<const Point3>(copy), std::move(options));
-    }
-    if (points.size() >= std::numeric_limits<uint32_t>::max())
-        throw TooManyPoints("convexLayers: more than 4294967294 points");
-    tbb::task_arena arena(static_cast<int>(usableThreads(options.threads)));
-    return arena.execute([&] { return run(points, options); });
+    checkPointCount(points.size());
+    return onPoolIfLarge(points.size(), options.threads, [&] { return run(points, options, tuning); });
+}
+
+std::vector<uint32_t> convexLayers(const PointRows& points, LayerOptions options) {
+    return convexLayersTuned(points, options, {});
 }
 
 }  // namespace hullpeel

@@ -1,173 +1,135 @@
+// The 3-d route: the plain loop (the hull of every point left, each
+// layer) until its layers cost more than the rest would by the Delaunay
+// neighbours, then the candidates among the neighbours of the points
+// peeled (neighbours/candidate_peel.h).
 #include "hullpeel/convex_layers.h"
 
-#include <tbb/global_control.h>
-#include <tbb/task_arena.h>
-
-#include <chrono>
-#include <limits>
 #include <numeric>
 
+#include "base/route_kit.h"
 #include "driver/route_tuning.h"
+#include "driver/routes.h"
 #include "hull/hull_step.h"
-#include "hull/qhull_hull.h"
-#include "hullpeel/run_settings.h"
+#include "hullpeel/any_dimension.h"
 #include "neighbours/adjacency.h"
 #include "neighbours/candidate_peel.h"
 #include "neighbours/loop_switch.h"
 #include "points/distinct_points.h"
 #include "points/morton_order.h"
 #include "points/unit_scale.h"
-#include "threads/pool_use.h"
 
 namespace hullpeel {
 
 namespace {
 
-struct PhaseClock {
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-    double lap() {
-        auto now = std::chrono::steady_clock::now();
-        double seconds = std::chrono::duration<double>(now - last).count();
-        last = now;
-        return seconds;
-    }
+// A 3-d peel's state, from the plain loop to the neighbours that take over.
+struct Peel3d {
+    std::span<const Point3> points;  // distinct
+    std::span<const uint32_t> copies;
+    const HullStep& step;
+    const LayerOptions& options;
+    const RouteTuning& tuning;
+    RunRecord& record;
+    std::vector<uint32_t> layerOf;
+    std::vector<uint32_t> left;  // the points without a layer, in index order
+    size_t inputCount = 0;       // input points, for the progress reports
+    size_t inputLeft = 0;        // input points without a layer
+    PhaseClock clock;
 };
 
-constexpr uint32_t kNoLayer = std::numeric_limits<uint32_t>::max();
-
-// The rows take over from the plain loop after `layer`, whose `found`
-// points are marked in `layerOf`; `left` is what that layer hulled.
-void peelFromRows(std::span<const Point3> points, std::span<const uint32_t> copies, std::vector<uint32_t>& layerOf,
-                  const std::vector<uint32_t>& left, uint32_t layer, size_t inputLeft, const HullStep& step,
-                  const LayerOptions& options, const RouteTuning& tuning, RunTimes& times, PeelCounts& counts,
-                  PhaseClock& clock, const std::function<void()>& tick) {
+// The rows take over from the plain loop after `layer`, whose points are
+// marked in peel.layerOf; peel.left is what that layer hulled.
+void peelFromRows(Peel3d& peel, uint32_t layer) {
+    auto tick = [&] {
+        if (peel.options.progress)
+            peel.options.progress({Phase::triangulating, 0, peel.inputCount});
+    };
     // The points left, in a copy of their own in Morton order: the hulls
     // read them close together, and their candidates, in index order, are
     // cut into compact parts without a grid. At 10^7 cube points the hulls
     // took 31 s against 50 s with the points in input order (10^6: 2.7 s
     // against 2.9 s).
-    const std::vector<uint32_t> ordered = mortonOrder(points, left);
+    const std::vector<uint32_t> ordered = mortonOrder(peel.points, peel.left);
     std::vector<Point3> local(ordered.size());
     std::vector<uint32_t> localCopies(ordered.size());
     PeelStart start{layer, {}, true, true};
+    size_t inputLeft = peel.inputLeft;
     for (size_t k = 0; k < ordered.size(); ++k) {
-        local[k] = points[ordered[k]];
-        localCopies[k] = copies[ordered[k]];
-        if (layerOf[ordered[k]] == layer) {
+        local[k] = peel.points[ordered[k]];
+        localCopies[k] = peel.copies[ordered[k]];
+        if (peel.layerOf[ordered[k]] == layer) {
             start.found.push_back(static_cast<uint32_t>(k));
-            inputLeft += copies[ordered[k]];
+            inputLeft += peel.copies[ordered[k]];
         }
     }
-    Adjacency adjacency = delaunayAdjacency(local, tuning.blocks, tick);
-    times.triangulating = clock.lap();
-    times.blocks = adjacency.blocks;
-    times.marginPerPoint = double(adjacency.marginPoints) / double(local.size());
-    times.uncertified = adjacency.uncertified.size();
+    Adjacency adjacency = delaunayAdjacency(local, peel.tuning.blocks, tick);
+    peel.record.times.triangulating = peel.clock.lap();
+    peel.record.profile.blocks = adjacency.blocks;
+    peel.record.profile.marginPerPoint = double(adjacency.marginPoints) / double(local.size());
+    peel.record.profile.onBlockHulls = adjacency.uncertified.size();
     std::vector<uint32_t> localLayer =
-        peelCandidates(local, adjacency, localCopies, inputLeft, start, step, options, counts);
+        peelCandidates(local, adjacency, localCopies, inputLeft, start, peel.step, peel.options, peel.record);
     for (size_t k = 0; k < ordered.size(); ++k)
-        layerOf[ordered[k]] = localLayer[k];
-    times.peeling += clock.lap();
-}
-
-std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& options, const RouteTuning& tuning) {
-    RunTimes times;
-    PhaseClock clock;
-    auto report = [&](Phase phase) {
-        if (options.progress)
-            options.progress({phase, 0, input.size()});
-    };
-    report(Phase::merging);
-    DistinctPoints distinct = distinctPointsOf(input);
-    if (options.engine == LayerEngine::qhull) {
-        if (std::optional<size_t> row = firstBeyondQhullRange(coordinatesOf(input), 3))
-            throw BeyondQhullRange(*row, kQhullCoordinateLimit);
-    }
-    times.merging = clock.lap();
-    std::vector<uint32_t> layers;
-    if (options.engine == LayerEngine::exact)
-        scaleToUnitRange(distinct.points);
-    const std::vector<Point3>& points = distinct.points;
-    if (!points.empty()) {
-        const std::vector<uint32_t>& copies = distinct.copies;
-        HullStep step = options.engine == LayerEngine::exact ? exactHullStep() : qhullHullStep();
-        std::vector<uint32_t> layerOf(points.size(), kNoLayer);
-        std::vector<uint32_t> left(points.size());
-        std::iota(left.begin(), left.end(), 0u);
-        size_t inputLeft = input.size(), visits = 0;
-        uint32_t layer = 0;
-        LoopSoFar loopSoFar;
-        // The plain loop: every layer is the hull of all the points left.
-        // Layer 0 is that in both routes.
-        for (;; ++layer) {
-            if (options.progress)
-                options.progress({Phase::peeling, layer, inputLeft});
-            auto hullStart = std::chrono::steady_clock::now();
-            std::vector<uint32_t> found = layerExtremePoints(points, left, step, layer);
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hullStart).count();
-            if (found.empty())
-                throw std::logic_error("convexLayers: a layer without points");
-            visits += left.size();
-            for (uint32_t v : found) {
-                layerOf[v] = layer;
-                inputLeft -= copies[v];
-            }
-            bool last = found.size() == left.size();
-            bool switching = !last && (tuning.rows == RowsFrom::secondLayer ||
-                                       (tuning.rows == RowsFrom::measured &&
-                                        rowsCheaper(layer, seconds, left.size(), found.size(), loopSoFar)));
-            if (last || switching) {
-                times.plainLoop = clock.lap();
-                times.peeling = times.plainLoop;
-                times.rowsFrom = layer + 1;
-                times.layers = layer + 1;
-                if (switching) {
-                    report(Phase::triangulating);
-                    PeelCounts counts;
-                    peelFromRows(points, copies, layerOf, left, layer, inputLeft, step, options, tuning, times,
-                                 counts, clock, [&] { report(Phase::triangulating); });
-                    times.layers = layer + counts.layers;
-                    visits += counts.candidateVisits;
-                    times.certificateSearches = counts.certificateSearches;
-                    times.certificatesFound = counts.certificatesFound;
-                    times.certifying = counts.certifying;
-                }
-                break;
-            }
-            size_t kept = 0;
-            for (uint32_t i : left)
-                if (layerOf[i] == kNoLayer)
-                    left[kept++] = i;
-            left.resize(kept);
-        }
-        if (options.progress)
-            options.progress({Phase::peeling, times.layers - 1, 0});
-        times.candidateVisitsPerPoint = double(visits) / double(points.size());
-        layers.resize(input.size());
-        for (size_t i = 0; i < input.size(); ++i)
-            layers[i] = layerOf[distinct.distinctOf[i]];
-    }
-    if (options.times)
-        *options.times = times;
-    return layers;
+        peel.layerOf[ordered[k]] = localLayer[k];
+    peel.record.times.peeling += peel.clock.lap();
 }
 
 }  // namespace
 
+std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const LayerOptions& options,
+                               const RouteTuning& tuning, RunRecord& record) {
+    // The points alone from here on: the rows' coordinates go, so that a
+    // run holds one copy of the distinct values, as large runs near a
+    // memory limit need.
+    std::vector<Point3> points = pointsOf(rows);
+    std::vector<double>().swap(rows.coordinates);
+    if (options.engine == LayerEngine::exact)
+        scaleToUnitRange(points);
+    HullStep step = options.engine == LayerEngine::exact ? exactHullStep() : qhullHullStep();
+    Peel3d peel{points, rows.copies, step, options, tuning, record, {}, {}, inputCount, inputCount, {}};
+    peel.layerOf.assign(points.size(), kNoLayer);
+    peel.left.resize(points.size());
+    std::iota(peel.left.begin(), peel.left.end(), 0u);
+    uint32_t layer = 0;
+    LoopSoFar loopSoFar;
+    // The plain loop: every layer is the hull of all the points left.
+    // Layer 0 is that in both routes.
+    for (;; ++layer) {
+        if (options.progress)
+            options.progress({Phase::peeling, layer, peel.inputLeft});
+        PhaseClock hullClock;
+        std::vector<uint32_t> found = layerExtremePoints(points, peel.left, step, layer);
+        double seconds = hullClock.lap();
+        checkLayerFound(found);
+        record.visits += peel.left.size();
+        for (uint32_t v : found) {
+            peel.layerOf[v] = layer;
+            peel.inputLeft -= rows.copies[v];
+        }
+        bool last = found.size() == peel.left.size();
+        bool switching = !last && (tuning.rows == RowsFrom::secondLayer ||
+                                   (tuning.rows == RowsFrom::measured &&
+                                    rowsCheaper(layer, seconds, peel.left.size(), found.size(), loopSoFar)));
+        if (last || switching) {
+            record.profile.plainLoop = peel.clock.lap();
+            record.times.peeling = record.profile.plainLoop;
+            record.profile.neighboursFrom = layer + 1;
+            record.times.layers = layer + 1;
+            if (switching) {
+                if (options.progress)
+                    options.progress({Phase::triangulating, 0, inputCount});
+                peelFromRows(peel, layer);
+            }
+            break;
+        }
+        keepUnpeeled(peel.left, peel.layerOf);
+    }
+    return std::move(peel.layerOf);
+}
+
 std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const LayerOptions& options,
                                         const RouteTuning& tuning) {
-    // Indices are 32 bits, and one value is kept free as "no layer yet".
-    if (points.size() >= std::numeric_limits<uint32_t>::max())
-        throw TooManyPoints("convexLayers: more than 4294967294 points");
-    // The pool's threads run hulls (CGAL's quickhull is a loop, not a
-    // recursion), sorts and loops: 1 MiB of stack each is plenty, and in a
-    // small address space (ulimit -v 40000, 10^5 points) TBB's default
-    // reservation failed to start them before any allocation failed.
-    if (points.size() < kPoolFrom)
-        return run(points, options, tuning);
-    tbb::global_control stacks(tbb::global_control::thread_stack_size, size_t{1} << 20);
-    tbb::task_arena arena(static_cast<int>(usableThreads(options.threads)));
-    return arena.execute([&] { return run(points, options, tuning); });
+    return convexLayersTuned(PointRows{coordinatesOf(points), 3}, options, tuning);
 }
 
 std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options) {

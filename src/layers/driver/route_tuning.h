@@ -22,6 +22,10 @@ struct RouteTuning {
     size_t blocks = 0;  // of the triangulation; 0 chooses (adjacency.h)
 };
 
+// convexLayers with `tuning` (any_dimension.cpp; the 3-d overload in
+// convex_layers.cpp).
+std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOptions& options,
+                                        const RouteTuning& tuning);
 std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const LayerOptions& options,
                                         const RouteTuning& tuning);
 

@@ -263,7 +263,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
         adjacency.offsets[i] = static_cast<uint32_t>(total);
         total += length[i] + (addedFrom[i + 1] - addedFrom[i]);
         if (total > UINT32_MAX)
-            throw TooManyPoints("convexLayers: more than 2^32 Delaunay neighbours");
+            throw TooManyPoints(TooManyPoints::Counted::neighbours, total, UINT32_MAX);
     }
     adjacency.offsets[pointCount] = static_cast<uint32_t>(total);
     tick();

@@ -1,19 +1,11 @@
 #include "neighbours/candidate_peel.h"
 
 #include <algorithm>
-#include <chrono>
-#include <limits>
 #include <stdexcept>
 
 #include "neighbours/witness_certificates.h"
 
 namespace hullpeel {
-
-namespace {
-
-constexpr uint32_t kNoLayer = std::numeric_limits<uint32_t>::max();
-
-}  // namespace
 
 // Why the candidates are enough: a point p left over whose Delaunay
 // neighbours are all left over too lies inside the star of its cells (in
@@ -28,7 +20,7 @@ constexpr uint32_t kNoLayer = std::numeric_limits<uint32_t>::max();
 // points.
 std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
                                      std::span<const uint32_t> copies, size_t inputLeft, const PeelStart& start,
-                                     const HullStep& step, const LayerOptions& options, PeelCounts& counts) {
+                                     const HullStep& step, const LayerOptions& options, RunRecord& record) {
     size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);
     std::vector<uint8_t> isCandidate(count, 0);
@@ -75,26 +67,21 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             throw std::logic_error("convexLayers: no candidates while points are left");
         std::span<const uint32_t> subset = candidates;
         if (start.certify) {
-            auto from = std::chrono::steady_clock::now();
+            PhaseClock clock;
             hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
-            counts.certifying += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+            record.profile.certifying += clock.lap();
             subset = hulled;
         }
-        counts.candidateVisits += subset.size();
+        record.visits += subset.size();
         found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer)
                                    : layerExtremePoints(points, subset, step, layer);
-        if (found.empty())
-            throw std::logic_error("convexLayers: a layer without points");
+        checkLayerFound(found);
         peel();
-        size_t kept = 0;
-        for (uint32_t c : candidates)
-            if (layerOf[c] == kNoLayer)
-                candidates[kept++] = c;
-        candidates.resize(kept);
+        keepUnpeeled(candidates, layerOf);
     }
-    counts.layers = layer + 1 - start.layer;
-    counts.certificateSearches = witnesses.attempts;
-    counts.certificatesFound = witnesses.found;
+    record.times.layers = layer + 1;
+    record.profile.certificateSearches = witnesses.attempts;
+    record.profile.certificatesFound = witnesses.found;
     return layerOf;
 }
 

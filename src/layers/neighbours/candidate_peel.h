@@ -8,19 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "base/route_kit.h"
 #include "hull/hull_step.h"
 #include "hullpeel/layer_types.h"
 #include "neighbours/adjacency.h"
 
 namespace hullpeel {
-
-struct PeelCounts {
-    uint32_t layers = 0;
-    size_t candidateVisits = 0;  // points handed to the hull step, over all layers
-    size_t certificateSearches = 0;
-    size_t certificatesFound = 0;
-    double certifying = 0;  // seconds: the searches and the checks of standing certificates
-};
 
 // The layer the rows start from: the extreme points of all of `points`,
 // found by the plain loop as layer `layer`.
@@ -38,9 +31,10 @@ struct PeelStart {
 // `points` are distinct and `copies[i]` input points have the value of
 // points[i]; `inputLeft` is their sum, for the progress reports. Returns
 // the layer of each point (start.layer for start.found, later ones for
-// the others); counts.layers is the number of layers from start.layer on.
+// the others). Sets record.times.layers to the run's layer count and adds
+// the hull step's visits and the certificates to the record.
 std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
                                      std::span<const uint32_t> copies, size_t inputLeft, const PeelStart& start,
-                                     const HullStep& step, const LayerOptions& options, PeelCounts& counts);
+                                     const HullStep& step, const LayerOptions& options, RunRecord& record);
 
 }  // namespace hullpeel

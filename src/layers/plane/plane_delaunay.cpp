@@ -11,7 +11,6 @@
 #include <CGAL/spatial_sort.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/property_map.h>
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +18,7 @@
 
 #include "hullpeel/layer_errors.h"
 #include "threads/own_threads.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 
@@ -83,7 +83,7 @@ Adjacency planeDelaunayAdjacency(std::span<const Point3> points, const std::func
     runOnOwnThreads(1, [&](const std::atomic<bool>& stop) { edges = delaunayEdges(points, stop); }, tick);
     uint64_t total = 2 * uint64_t{edges.size()};
     if (total > UINT32_MAX)
-        throw TooManyPoints("convexLayers: more than 2^32 Delaunay neighbours");
+        throw TooManyPoints(TooManyPoints::Counted::neighbours, total, UINT32_MAX);
     for (const auto& [u, v] : edges) {
         ++adjacency.offsets[u + 1];
         ++adjacency.offsets[v + 1];
@@ -98,7 +98,7 @@ Adjacency planeDelaunayAdjacency(std::span<const Point3> points, const std::func
     }
     edges = {};
     tick();
-    tbb::parallel_for(size_t{0}, count, [&](size_t i) {
+    forEachOnPoolIfLarge(count, count, [&](size_t i) {
         std::sort(adjacency.neighbours.begin() + adjacency.offsets[i],
                   adjacency.neighbours.begin() + adjacency.offsets[i + 1]);
     });

@@ -1,6 +1,5 @@
 #include "plane/plane_layers.h"
 
-#include <chrono>
 #include <numeric>
 
 #include "neighbours/candidate_peel.h"
@@ -10,21 +9,10 @@
 
 namespace hullpeel {
 
-namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point& last) {
-    auto now = std::chrono::steady_clock::now();
-    double seconds = std::chrono::duration<double>(now - last).count();
-    last = now;
-    return seconds;
-}
-
-}  // namespace
-
 std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                  RunTimes& times) {
+                                  RunRecord& record) {
     const size_t count = rows.size();
-    auto clock = std::chrono::steady_clock::now();
+    PhaseClock clock;
     std::vector<Point3> points(count);
     for (size_t i = 0; i < count; ++i)
         points[i] = {rows.row(i)[0], rows.row(i)[1], 0.0};
@@ -36,17 +24,16 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
     std::vector<uint32_t> all(count);
     std::iota(all.begin(), all.end(), 0u);
     PeelStart start{0, layerExtremePoints(points, all, step, 0)};
-    times.plainLoop = secondsSince(clock);
-    times.rowsFrom = 1;
-    times.blocks = 1;
-    if (start.found.empty())
-        throw std::logic_error("convexLayers: a layer without points");
+    record.profile.plainLoop = clock.lap();
+    record.profile.neighboursFrom = 1;
+    record.profile.blocks = 1;
+    checkLayerFound(start.found);
     std::vector<uint32_t> layerOf;
-    size_t visits = count;
+    record.visits += count;
     if (start.found.size() == count) {
         layerOf.assign(count, 0);
-        times.layers = 1;
-        times.peeling = times.plainLoop;
+        record.times.layers = 1;
+        record.times.peeling = record.profile.plainLoop;
     } else {
         auto report = [&] {
             if (options.progress)
@@ -54,14 +41,10 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
         };
         report();
         Adjacency adjacency = planeDelaunayAdjacency(points, report);
-        times.triangulating = secondsSince(clock);
-        PeelCounts counts;
-        layerOf = peelCandidates(points, adjacency, rows.copies, inputCount, start, step, options, counts);
-        times.layers = counts.layers;
-        times.peeling = times.plainLoop + secondsSince(clock);
-        visits += counts.candidateVisits;
+        record.times.triangulating = clock.lap();
+        layerOf = peelCandidates(points, adjacency, rows.copies, inputCount, start, step, options, record);
+        record.times.peeling = record.profile.plainLoop + clock.lap();
     }
-    times.candidateVisitsPerPoint = double(visits) / double(count);
     return layerOf;
 }
 

@@ -6,15 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/route_kit.h"
 #include "hullpeel/layer_types.h"
 #include "points/distinct_rows.h"
 
 namespace hullpeel {
 
 // The layer of each distinct row of `rows` (dimension 2); `inputCount`
-// rows were merged into them, for the progress reports. Fills `times`
+// rows were merged into them, for the progress reports. Fills `record`
 // but for `merging`.
 std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                  RunTimes& times);
+                                  RunRecord& record);
 
 }  // namespace hullpeel

@@ -3,8 +3,6 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "points/distinct_rows.h"
-
 namespace hullpeel {
 
 // A Point3 is three doubles in a row, so the points are rows of 3.
@@ -15,15 +13,11 @@ std::span<const double> coordinatesOf(std::span<const Point3> points) {
     return {reinterpret_cast<const double*>(points.data()), points.size() * 3};
 }
 
-DistinctPoints distinctPointsOf(std::span<const Point3> points) {
-    DistinctRows rows = distinctRowsOf({coordinatesOf(points), 3});
-    DistinctPoints out;
-    out.points.resize(rows.size());
+std::vector<Point3> pointsOf(const DistinctRows& rows) {
+    std::vector<Point3> points(rows.size());
     for (size_t i = 0; i < rows.size(); ++i)
-        out.points[i] = {rows.row(i)[0], rows.row(i)[1], rows.row(i)[2]};
-    out.distinctOf = std::move(rows.distinctOf);
-    out.copies = std::move(rows.copies);
-    return out;
+        points[i] = {rows.row(i)[0], rows.row(i)[1], rows.row(i)[2]};
+    return points;
 }
 
 }  // namespace hullpeel

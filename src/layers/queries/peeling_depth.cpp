@@ -12,8 +12,6 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include <atomic>
 #include <chrono>
@@ -24,6 +22,7 @@
 #include "hullpeel/run_settings.h"
 #include "points/query_order.h"
 #include "queries/layer_triangulations.h"
+#include "threads/small_runs.h"
 
 namespace hullpeel {
 
@@ -164,8 +163,7 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
     std::vector<uint32_t> depths(queries.size(), 0);
     if (queries.empty() || hulls.triangulations.empty())
         return depths;
-    tbb::task_arena arena(static_cast<int>(threads));
-    arena.execute([&] {
+    onPoolIfLarge(queries.size(), options.threads, [&] {
         std::vector<size_t> order = zOrder(queries);
         DepthSearch search(hulls);
         tbb::enumerable_thread_specific<Walker> walkers;
@@ -173,7 +171,7 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
         const std::thread::id caller = std::this_thread::get_id();
         auto lastReport = std::chrono::steady_clock::now();
         constexpr size_t kCount = 64;  // queries between looks at the clock and the count done
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, order.size(), 256), [&](const tbb::blocked_range<size_t>& r) {
+        forRangesOnPoolIfLarge(order.size(), 256, [&](const tbb::blocked_range<size_t>& r) {
             Walker& walker = walkers.local();
             bool onCaller = std::this_thread::get_id() == caller;
             for (size_t i = r.begin(); i < r.end(); ++i) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/route_kit.h"
 #include "hullpeel/layer_types.h"
 #include "points/distinct_rows.h"
 
@@ -21,8 +22,8 @@ namespace hullpeel {
 
 // The layer of each distinct row of `rows`; a remainder qhull refuses
 // throws QhullRefusal naming its layer, and fewer rows left than qhull can
-// hull are decided as qhull_rows.h says. Fills `times` but for `merging`.
+// hull are decided as qhull_rows.h says. Fills `record` but for `merging`.
 std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                    RunTimes& times);
+                                    RunRecord& record);
 
 }  // namespace hullpeel

@@ -35,9 +35,18 @@ struct BeyondQhullRange : std::range_error {
     BeyondQhullRange(size_t row, double limit);
 };
 
-// More points or triangulation edges than 32-bit indices can number.
+// The most points a run takes: indices are 32 bits, and one value is kept
+// free as "no layer yet".
+inline constexpr uint64_t kMaxPoints = 4294967294;
+
+// More points, or Delaunay neighbours (two per triangulation edge), than
+// 32-bit indices can number: `count` of them, more than `limit`.
 struct TooManyPoints : std::length_error {
-    using std::length_error::length_error;
+    enum class Counted { points, neighbours };
+    Counted counted;
+    uint64_t count;
+    uint64_t limit;
+    TooManyPoints(Counted counted, uint64_t count, uint64_t limit);
 };
 
 // A dimension outside 2..8, or the exact engine asked for 4 dimensions or

@@ -33,24 +33,17 @@ struct Progress {
     size_t pointsLeft = 0;  // input points without a layer yet; queries left while locating
 };
 
-// Where the time of a run went, filled in when LayerOptions::times is set.
-// A run peels its first layers by the plain loop (the hull of every point
-// left) and, from `rowsFrom` on, only the candidates of the neighbour rows.
+// Where the time of a run went, filled in when LayerOptions::times is set:
+// the phases a caller reads, whatever the route. How the route peeled is
+// RouteProfile (route_profile.h).
 struct RunTimes {
     double merging = 0;        // seconds
-    double triangulating = 0;  // the triangulation in blocks and its neighbour rows
+    double triangulating = 0;  // the Delaunay triangulation and its neighbours
     double peeling = 0;        // the hulls of the layers, the plain loop's included
-    double plainLoop = 0;      // the hulls of the plain loop's layers
     uint32_t layers = 0;
-    uint32_t rowsFrom = 0;     // the first layer of the rows; `layers` when the loop peeled them all
-    double candidateVisitsPerPoint = 0;  // points handed to the hull step, over all layers, / distinct points
-    uint32_t blocks = 0;       // of the triangulation
-    double marginPerPoint = 0;  // points triangulated in a block not their own, / points triangulated
-    size_t uncertified = 0;    // points on their block's hull, candidates throughout
-    size_t certificateSearches = 0;  // for a tetrahedron of points left around a candidate
-    size_t certificatesFound = 0;    // each keeps its candidate out of the hulls until a corner is peeled
-    double certifying = 0;           // seconds of the searches and of the checks of standing certificates
 };
+
+struct RouteProfile;
 
 struct LayerOptions {
     LayerEngine engine = LayerEngine::exact;
@@ -62,6 +55,7 @@ struct LayerOptions {
     // thrown from it stops the run and is rethrown unchanged.
     std::function<void(const Progress&)> progress;
     RunTimes* times = nullptr;
+    RouteProfile* profile = nullptr;
 };
 
 inline constexpr size_t kMinDimension = 2;

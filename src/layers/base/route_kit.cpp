@@ -1,0 +1,23 @@
+#include "base/route_kit.h"
+
+#include "hullpeel/layer_errors.h"
+
+namespace hullpeel {
+
+void deliverRecord(RunRecord record, size_t distinct, const LayerOptions& options) {
+    if (distinct > 0)
+        record.profile.candidateVisitsPerPoint = double(record.visits) / double(distinct);
+    if (options.times)
+        *options.times = record.times;
+    if (options.profile)
+        *options.profile = record.profile;
+}
+
+EmptyLayer::EmptyLayer() : std::logic_error("convexLayers: a layer without points") {}
+
+void checkPointCount(size_t count) {
+    if (count > kMaxPoints)
+        throw TooManyPoints(TooManyPoints::Counted::points, count, kMaxPoints);
+}
+
+}  // namespace hullpeel
