@@ -1,5 +1,6 @@
 #include "direct/command_line.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "direct/failure_text.h"
@@ -23,10 +24,18 @@ unsigned threadCount(std::string_view text) {
     throw usageFailure("--threads takes a whole number from 1 up, got " + quoted(text));
 }
 
+// Digits only, leading zeros too, as --threads takes them.
 size_t dimensionOf(std::string_view text) {
-    std::optional<uint64_t> count = hullpeel::threadCountOf(text);  // a whole number from 1 up
-    if (count && *count >= minFileDimension && *count <= maxFileDimension)
-        return static_cast<size_t>(*count);
+    size_t value = 0;
+    bool digitsOnly = !text.empty();
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            digitsOnly = false;
+        else
+            value = std::min<size_t>(value * 10 + static_cast<size_t>(c - '0'), maxFileDimension + 1);
+    }
+    if (digitsOnly && value >= minFileDimension && value <= maxFileDimension)
+        return value;
     throw usageFailure("--dim takes a whole number from 2 to 8, got " + quoted(text));
 }
 

@@ -87,27 +87,27 @@ std::vector<PlainPoint> generalSet(const std::string& kind, size_t n, uint64_t s
     return out;
 }
 
-TEST(StrictHull, GeneralPositionSetsHaveTheJudgesExtremePoints) {
+TEST(LeanQuickhull, GeneralPositionSetsHaveTheJudgesExtremePoints) {
     for (const char* kind : {"cube", "ball", "gaussian", "sphere"})
         for (size_t n : kGeneralSizes)
             for (uint64_t seed : {1, 2}) {
                 std::vector<PlainPoint> points = generalSet(kind, n, seed);
                 std::optional<std::vector<uint32_t>> got =
-                    hullpeel::strictHullExtremePoints(asPoints(points), everyIndex(n));
+                    hullpeel::leanQuickhullExtremePoints(asPoints(points), everyIndex(n));
                 std::string label = std::string(kind) + " " + std::to_string(n) + " seed " + std::to_string(seed);
                 ASSERT_TRUE(got) << label << ": gave up on a set in general position";
                 EXPECT_EQ(sorted(*got), judgedExtreme(points)) << label;
             }
 }
 
-TEST(StrictHull, DegenerateSetsHaveTheJudgesExtremePointsOrNone) {
+TEST(LeanQuickhull, DegenerateSetsHaveTheJudgesExtremePointsOrNone) {
     size_t answered = 0, gaveUp = 0;
     for (const std::string& family : layers_check::familyNames())
         for (const std::string& transform : layers_check::transformNames())
             for (size_t n : kDegenerateSizes) {
                 std::vector<PlainPoint> points = distinct(layers_check::degenerateSet(family, n, 7, transform));
                 std::optional<std::vector<uint32_t>> got =
-                    hullpeel::strictHullExtremePoints(asPoints(points), everyIndex(points.size()));
+                    hullpeel::leanQuickhullExtremePoints(asPoints(points), everyIndex(points.size()));
                 if (!got) {
                     ++gaveUp;
                     continue;
@@ -122,7 +122,7 @@ TEST(StrictHull, DegenerateSetsHaveTheJudgesExtremePointsOrNone) {
 
 // Points on the hull that are not corners: the hull has them on a face's
 // plane, so it must give up or leave them out.
-TEST(StrictHull, PointsInsideAFaceOrAnEdgeAreNotCorners) {
+TEST(LeanQuickhull, PointsInsideAFaceOrAnEdgeAreNotCorners) {
     struct Case {
         const char* name;
         std::vector<PlainPoint> points;
@@ -145,7 +145,7 @@ TEST(StrictHull, PointsInsideAFaceOrAnEdgeAreNotCorners) {
     };
     for (const Case& c : cases) {
         std::optional<std::vector<uint32_t>> got =
-            hullpeel::strictHullExtremePoints(asPoints(c.points), everyIndex(c.points.size()));
+            hullpeel::leanQuickhullExtremePoints(asPoints(c.points), everyIndex(c.points.size()));
         if (got) {
             EXPECT_EQ(sorted(*got), judgedExtreme(c.points)) << c.name;
         }

@@ -37,9 +37,9 @@ struct Peel3d {
     PhaseClock clock;
 };
 
-// The rows take over from the plain loop after `layer`, whose points are
+// The neighbours take over from the plain loop after `layer`, whose points are
 // marked in peel.layerOf; peel.left is what that layer hulled.
-void peelFromRows(Peel3d& peel, uint32_t layer) {
+void peelFromNeighbours(Peel3d& peel, uint32_t layer) {
     auto tick = [&] {
         if (peel.options.progress)
             peel.options.progress({Phase::triangulating, 0, peel.inputCount});
@@ -66,7 +66,7 @@ void peelFromRows(Peel3d& peel, uint32_t layer) {
     peel.record.times.triangulating = peel.clock.lap();
     peel.record.profile.blocks = adjacency.blocks;
     peel.record.profile.marginPerPoint = double(adjacency.marginPoints) / double(local.size());
-    peel.record.profile.onBlockHulls = adjacency.uncertified.size();
+    peel.record.profile.onBlockHulls = adjacency.onBlockHulls.size();
     std::vector<uint32_t> localLayer =
         peelCandidates(local, adjacency, localCopies, inputLeft, start, peel.step, peel.options, peel.record);
     for (size_t k = 0; k < ordered.size(); ++k)
@@ -107,9 +107,9 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
             peel.inputLeft -= rows.copies[v];
         }
         bool last = found.size() == peel.left.size();
-        bool switching = !last && (tuning.rows == RowsFrom::secondLayer ||
-                                   (tuning.rows == RowsFrom::measured &&
-                                    rowsCheaper(layer, seconds, peel.left.size(), found.size(), loopSoFar)));
+        bool switching = !last && (tuning.neighboursFrom == NeighboursFrom::secondLayer ||
+                                   (tuning.neighboursFrom == NeighboursFrom::measured &&
+                                    neighboursCheaper(layer, seconds, peel.left.size(), found.size(), loopSoFar)));
         if (last || switching) {
             record.profile.plainLoop = peel.clock.lap();
             record.times.peeling = record.profile.plainLoop;
@@ -118,7 +118,7 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
             if (switching) {
                 if (options.progress)
                     options.progress({Phase::triangulating, 0, inputCount});
-                peelFromRows(peel, layer);
+                peelFromNeighbours(peel, layer);
             }
             break;
         }

@@ -11,14 +11,14 @@
 
 namespace hullpeel {
 
-enum class RowsFrom {
-    measured,     // the plain loop until its layers cost more than the rows would (loop_switch.h)
-    secondLayer,  // the rows from layer 1 on
+enum class NeighboursFrom {
+    measured,     // the plain loop until its layers cost more than the neighbours would (loop_switch.h)
+    secondLayer,  // the neighbours from layer 1 on
     never,        // the plain loop to the end
 };
 
 struct RouteTuning {
-    RowsFrom rows = RowsFrom::measured;
+    NeighboursFrom neighboursFrom = NeighboursFrom::measured;
     size_t blocks = 0;  // of the triangulation; 0 chooses (adjacency.h)
 };
 

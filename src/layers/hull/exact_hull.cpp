@@ -55,7 +55,7 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
         return out;
     // Most subsets are in general position, where a lean quickhull on the
     // same exact predicates is several times faster than CGAL's.
-    if (std::optional<std::vector<uint32_t>> found = strictHullExtremePoints(points, subset))
+    if (std::optional<std::vector<uint32_t>> found = leanQuickhullExtremePoints(points, subset))
         return std::move(*found);
     // The hull reads each point many times: one contiguous copy of the
     // subset's points is cheaper than gathering them through the indices.

@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kPartSize = 2048;
 
 // What the parts keep goes to the final hull once it is fewer than this.
-// The later rounds had one or two parts a layer (10^6 cube, rows: 836
+// The later rounds had one or two parts a layer (10^6 cube, neighbours: 836
 // parts in round 1 and 284 in round 2 over 519 layers), hulls on one
 // thread with a barrier each, so one round and the final hull did better:
 // the hulls took 3.3 s against 4.0 s, though the final hulls got 1.55

@@ -81,9 +81,9 @@ struct Face {
 // its faces. What the exact tests cannot settle this way are hull points
 // on a face's plane: when every edge is strictly convex, every vertex of
 // the surface is extreme; otherwise cornersOf sorts them.
-class Quickhull {
+class LeanQuickhull {
 public:
-    explicit Quickhull(std::vector<ExactPoint> p) : p_(std::move(p)), next_(p_.size(), kNone) {}
+    explicit LeanQuickhull(std::vector<ExactPoint> p) : p_(std::move(p)), next_(p_.size(), kNone) {}
 
     std::optional<std::vector<uint32_t>> run() {
         if (p_.size() < 4 || !start())
@@ -401,13 +401,13 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<uint32_t>> strictHullExtremePoints(std::span<const Point3> points,
+std::optional<std::vector<uint32_t>> leanQuickhullExtremePoints(std::span<const Point3> points,
                                                              std::span<const uint32_t> subset) {
     std::vector<ExactPoint> local;
     local.reserve(subset.size());
     for (uint32_t i : subset)
         local.emplace_back(points[i].x, points[i].y, points[i].z);
-    std::optional<std::vector<uint32_t>> found = Quickhull(std::move(local)).run();
+    std::optional<std::vector<uint32_t>> found = LeanQuickhull(std::move(local)).run();
     if (found)
         for (uint32_t& k : *found)
             k = subset[k];

@@ -17,7 +17,7 @@ namespace hullpeel {
 
 // The extreme points of `subset` (indices into `points`, distinct
 // points), in no particular order, or nothing.
-std::optional<std::vector<uint32_t>> strictHullExtremePoints(std::span<const Point3> points,
+std::optional<std::vector<uint32_t>> leanQuickhullExtremePoints(std::span<const Point3> points,
                                                              std::span<const uint32_t> subset);
 
 }  // namespace hullpeel

@@ -1,18 +1,18 @@
-// The neighbour rows, from one Delaunay triangulation per block.
+// The Delaunay neighbours, from one triangulation per block.
 //
 // Why blocks are enough: the peeling (candidate_peel.cpp) needs only that
-// a point whose row is all left over is not extreme among the points left,
-// i.e. that it lies inside the hull of its row. The points are cut into
+// a point whose neighbours are all left over is not extreme among the
+// points left, i.e. that it lies inside the hull of its neighbours. The points are cut into
 // blocks of equal count (median cuts, block_partition.h), and each block is
 // triangulated with a margin of nearby points of other blocks. A point of
 // a block that is not on the hull of its block's triangulation is
-// surrounded by its star, whose vertices are its row, so it lies inside
-// the hull of its row, whatever the triangulation of the whole set would
+// surrounded by its star, whose vertices are its neighbours, so it lies
+// inside the hull of its neighbours, whatever the triangulation of the whole set would
 // be (in a flat block, inside its triangles; on a line, its two segments).
-// A point on its block's hull gets no such guarantee: it is `uncertified`
-// and stays a candidate throughout. Rows are made symmetric (q in p's row
-// puts p in q's), so a point becomes a candidate as soon as a point of its
-// row is peeled. An edge the whole set's triangulation would not have, or
+// A point on its block's hull gets no such guarantee: it is listed in
+// `onBlockHulls` and stays a candidate throughout. The neighbours are made
+// symmetric (q among p's puts p among q's), so a point becomes a candidate
+// as soon as one of its neighbours is peeled. An edge the whole set's triangulation would not have, or
 // one it misses, can only add candidates, never change a layer.
 #include "neighbours/adjacency.h"
 
@@ -77,12 +77,12 @@ size_t blockCountFor(size_t points, size_t threads) {
     return blocks;
 }
 
-// What one block's triangulation gives: the rows of its own points, in
-// global indices, sorted, one after the other.
-struct BlockRows {
-    std::vector<uint32_t> counts;  // row length of each own point, in the block's order
-    std::vector<uint32_t> rows;
-    std::vector<uint32_t> uncertified;
+// What one block's triangulation gives: the neighbours of its own points,
+// in global indices, sorted, one list after the other.
+struct BlockNeighbours {
+    std::vector<uint32_t> counts;  // neighbours of each own point, in the block's order
+    std::vector<uint32_t> lists;
+    std::vector<uint32_t> onBlockHull;
     size_t margin = 0;
 };
 
@@ -115,18 +115,18 @@ std::vector<uint32_t> marginOf(const BlockPartition& partition, std::span<const 
     return margin;
 }
 
-// Rows of the block's own points (local indices below `own`), from the
+// The neighbours of the block's own points (local indices below `own`), from the
 // cells in a 3-d triangulation, from the edges in a flatter one. The
-// triangulation is freed before the rows are gathered: at 10^6 points, 15
+// triangulation is freed before the neighbours are gathered: at 10^6 points, 15
 // blocks of 40,000 points at a time, that took the peak RSS from 908 MB
 // to 711 MB.
-void rowsOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>& global, uint32_t own,
-                 BlockRows& out, const std::function<void()>& batchDone) {
+void neighboursOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>& global, uint32_t own,
+                       BlockNeighbours& out, const std::function<void()>& batchDone) {
     std::vector<Delaunay::Vertex_handle> hull;
     dt->adjacent_vertices(dt->infinite_vertex(), std::back_inserter(hull));
     for (const auto& v : hull)
         if (v->info() < own)
-            out.uncertified.push_back(global[v->info()]);
+            out.onBlockHull.push_back(global[v->info()]);
     hull = {};
     // Cells (or edges) with a point of the block's own, as local indices;
     // an edge is a cell whose last two entries repeat its first.
@@ -166,7 +166,7 @@ void rowsOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>& glob
                         raw[fill[q[a]]++] = q[b];
     cells = {};
     out.counts.assign(own, 0);
-    out.rows.reserve(raw.size() / 2);
+    out.lists.reserve(raw.size() / 2);
     for (uint32_t i = 0; i < own; ++i) {
         auto begin = raw.begin() + start[i], end = raw.begin() + start[i + 1];
         for (auto k = begin; k != end; ++k)
@@ -175,12 +175,12 @@ void rowsOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>& glob
         // An edge's entries hold the point itself (u, v, u, v): dropped.
         end = std::remove(begin, std::unique(begin, end), global[i]);
         out.counts[i] = static_cast<uint32_t>(end - begin);
-        out.rows.insert(out.rows.end(), begin, end);
+        out.lists.insert(out.lists.end(), begin, end);
     }
 }
 
 void triangulateBlock(const BlockPartition& partition, std::span<const Point3> points, size_t blockIndex,
-                      bool withMargin, BlockRows& out, const std::function<void()>& batchDone) {
+                      bool withMargin, BlockNeighbours& out, const std::function<void()>& batchDone) {
     const KdNode& block = partition.nodes[partition.blocks[blockIndex]];
     std::vector<uint32_t> global(partition.order.begin() + block.from, partition.order.begin() + block.to);
     uint32_t own = static_cast<uint32_t>(global.size());
@@ -202,18 +202,18 @@ void triangulateBlock(const BlockPartition& partition, std::span<const Point3> p
         batchDone();
     }
     batch = {};
-    rowsOfBlock(std::move(dt), global, own, out, batchDone);
+    neighboursOfBlock(std::move(dt), global, own, out, batchDone);
     if (!withMargin)
-        out.uncertified.clear();  // one block: its hull is the set's, see candidate_peel.cpp
+        out.onBlockHull.clear();  // one block: its hull is the set's, see candidate_peel.cpp
 }
 
-// The blocks' rows in the order of the points, made symmetric: an entry
-// q of p's row where p is missing from q's row (possible only across
-// blocks) puts p in q's row.
-Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::vector<BlockRows>& blocks,
+// The blocks' neighbours in the order of the points, made symmetric: q
+// among p's neighbours where p is missing from q's (possible only across
+// blocks) puts p among q's.
+Adjacency joinedNeighbours(size_t pointCount, const BlockPartition& partition, std::vector<BlockNeighbours>& blocks,
                      const std::function<void()>& tick) {
     size_t blockCount = blocks.size();
-    std::vector<uint32_t> blockOf(pointCount), length(pointCount), rowAt(pointCount);
+    std::vector<uint32_t> blockOf(pointCount), length(pointCount), listAt(pointCount);
     forEachOnPoolIfLarge(blockCount, pointCount, [&](size_t b) {
         const KdNode& node = partition.nodes[partition.blocks[b]];
         uint32_t at = 0;
@@ -221,13 +221,13 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
             uint32_t i = partition.order[k];
             blockOf[i] = static_cast<uint32_t>(b);
             length[i] = blocks[b].counts[k - node.from];
-            rowAt[i] = at;
+            listAt[i] = at;
             at += length[i];
         }
         blocks[b].counts = {};
     });
-    auto rowOf = [&](uint32_t i) {
-        const uint32_t* begin = blocks[blockOf[i]].rows.data() + rowAt[i];
+    auto neighboursOf = [&](uint32_t i) {
+        const uint32_t* begin = blocks[blockOf[i]].lists.data() + listAt[i];
         return std::span<const uint32_t>(begin, length[i]);
     };
     std::vector<std::vector<uint64_t>> missing(blockCount);
@@ -235,10 +235,10 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
         const KdNode& node = partition.nodes[partition.blocks[b]];
         for (uint32_t k = node.from; k < node.to; ++k) {
             uint32_t p = partition.order[k];
-            for (uint32_t q : rowOf(p)) {
+            for (uint32_t q : neighboursOf(p)) {
                 if (blockOf[q] == b)
                     continue;
-                std::span<const uint32_t> back = rowOf(q);
+                std::span<const uint32_t> back = neighboursOf(q);
                 if (!std::binary_search(back.begin(), back.end(), p))
                     missing[b].push_back(uint64_t{q} << 32 | p);
             }
@@ -272,7 +272,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
         const KdNode& node = partition.nodes[partition.blocks[b]];
         for (uint32_t k = node.from; k < node.to; ++k) {
             uint32_t i = partition.order[k];
-            std::span<const uint32_t> row = rowOf(i);
+            std::span<const uint32_t> row = neighboursOf(i);
             uint32_t* out = adjacency.neighbours.data() + adjacency.offsets[i];
             std::copy(row.begin(), row.end(), out);
             for (uint32_t e = addedFrom[i]; e < addedFrom[i + 1]; ++e)
@@ -281,12 +281,12 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
                 std::inplace_merge(out, out + row.size(), out + row.size() + (addedFrom[i + 1] - addedFrom[i]));
         }
     });
-    for (BlockRows& block : blocks) {
-        adjacency.uncertified.insert(adjacency.uncertified.end(), block.uncertified.begin(), block.uncertified.end());
+    for (BlockNeighbours& block : blocks) {
+        adjacency.onBlockHulls.insert(adjacency.onBlockHulls.end(), block.onBlockHull.begin(), block.onBlockHull.end());
         adjacency.marginPoints += block.margin;
         block = {};
     }
-    std::sort(adjacency.uncertified.begin(), adjacency.uncertified.end());
+    std::sort(adjacency.onBlockHulls.begin(), adjacency.onBlockHulls.end());
     adjacency.blocks = static_cast<uint32_t>(blockCount);
     return adjacency;
 }
@@ -308,7 +308,7 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const
     BlockPartition partition = blockPartition(points, blocks, leaf);
     tick();
     size_t blockCount = partition.blocks.size();
-    std::vector<BlockRows> rows(blockCount);
+    std::vector<BlockNeighbours> found(blockCount);
     std::atomic<size_t> nextBlock{0};
     // The blocks are triangulated on threads of their own (own_threads.h
     // says why); a worker stops at its next batch once another failed or
@@ -322,13 +322,13 @@ Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const
             };
             try {
                 for (size_t b; (b = nextBlock.fetch_add(1)) < blockCount;)
-                    triangulateBlock(partition, points, b, blockCount > 1, rows[b], batchDone);
+                    triangulateBlock(partition, points, b, blockCount > 1, found[b], batchDone);
             } catch (const Stopped&) {
             }
         },
         tick);
     tick();
-    return joinedRows(points.size(), partition, rows, tick);
+    return joinedNeighbours(points.size(), partition, found, tick);
 }
 
 }  // namespace hullpeel

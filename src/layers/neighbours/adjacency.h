@@ -1,4 +1,5 @@
-// Which points are Delaunay neighbours, in compressed rows: the vertex
+// Which points are Delaunay neighbours, one list per point, one after the
+// other: the vertex
 // adjacency of 3-d Delaunay triangulations of the distinct points, built
 // in blocks (adjacency.cpp says why that is enough for the peeling).
 #pragma once
@@ -16,10 +17,10 @@ namespace hullpeel {
 struct Adjacency {
     std::vector<uint32_t> offsets;     // one more than there are points
     std::vector<uint32_t> neighbours;  // of point i: [offsets[i], offsets[i + 1])
-    // Points on the hull of their own block's triangulation: their rows
-    // do not surround them, so they stay candidates from the first layer
-    // peeled with the rows on (empty with one block).
-    std::vector<uint32_t> uncertified;
+    // Points on the hull of their own block's triangulation: their
+    // neighbours do not surround them, so they stay candidates from the
+    // first layer peeled by the neighbours on (empty with one block).
+    std::vector<uint32_t> onBlockHulls;
     uint32_t blocks = 0;
     size_t marginPoints = 0;  // points triangulated in a block not their own, over all blocks
 

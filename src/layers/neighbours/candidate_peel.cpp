@@ -12,8 +12,8 @@ namespace hullpeel {
 // a flat set, its triangles; in a collinear one, its two segments), and
 // that star lies inside the hull of its neighbours, so p is not extreme
 // among the points left. (A point on the hull of its own block's
-// triangulation has no such star: it is uncertified, see adjacency.cpp,
-// and a candidate throughout.) So an extreme point of what is left
+// triangulation has no such star: it is listed in onBlockHulls, see
+// adjacency.cpp, and a candidate throughout.) So an extreme point of what is left
 // touches a point already peeled. The first layer is the extreme points
 // of all the points, and from then on the candidates are the points left
 // next to a peeled point: each layer adds the unpeeled neighbours of its
@@ -43,7 +43,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         }
     };
     peel();
-    for (uint32_t u : adjacency.uncertified)
+    for (uint32_t u : adjacency.onBlockHulls)
         admit(u);
     while (true) {
         for (uint32_t v : found)

@@ -1,4 +1,4 @@
-// The peeling loop over the Delaunay neighbour rows: each layer is the
+// The peeling loop over the Delaunay neighbours: each layer is the
 // hull step's extreme points of the candidates, the points left that can
 // be on the next layer.
 #pragma once
@@ -15,7 +15,7 @@
 
 namespace hullpeel {
 
-// The layer the rows start from: the extreme points of all of `points`,
+// The layer the neighbours start from: the extreme points of all of `points`,
 // found by the plain loop as layer `layer`.
 struct PeelStart {
     uint32_t layer = 0;

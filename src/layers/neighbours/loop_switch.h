@@ -1,7 +1,7 @@
 // When the plain loop (the hull of everything left, each layer) hands
-// over to the neighbour rows: the loop costs nothing up front but hulls
-// every point left each layer; the rows cost a triangulation first and
-// then hull only the candidates.
+// over to the Delaunay neighbours: the loop costs nothing up front but
+// hulls every point left each layer; the neighbours cost a triangulation
+// first and then hull only the candidates.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,7 @@ struct LoopSoFar {
 
 // After loop layer `layer`, which took `seconds` to hull `hulled` points
 // and found `found` of them extreme: whether the rest is cheaper from the
-// rows. `soFar` gathers the layers.
-bool rowsCheaper(uint32_t layer, double seconds, size_t hulled, size_t found, LoopSoFar& soFar);
+// neighbours. `soFar` gathers the layers.
+bool neighboursCheaper(uint32_t layer, double seconds, size_t hulled, size_t found, LoopSoFar& soFar);
 
 }  // namespace hullpeel

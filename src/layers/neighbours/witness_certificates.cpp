@@ -13,8 +13,8 @@ namespace {
 
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
-// A search looks at this many unpeeled neighbours at most: rows of
-// co-spherical data can be thousands long, and a certificate from the
+// A search looks at this many unpeeled neighbours at most: the neighbours
+// of co-spherical points can be thousands long, and a certificate from the
 // first ones is as good as any.
 constexpr size_t kMostNeighbours = 48;
 

@@ -1,6 +1,6 @@
 // Why one triangulation is enough, and the candidates with it: see
 // candidate_peel.cpp. A point inside the hull of the whole set is
-// surrounded by its triangles, whose corners are its row; a point on the
+// surrounded by its triangles, whose corners are its neighbours; a point on the
 // hull that is not extreme lies inside a hull edge, between its two
 // neighbours along it.
 #include "plane/plane_delaunay.h"

@@ -1,9 +1,10 @@
-// The neighbour rows built in blocks, and the switch from the plain loop,
-// against the exact judges: every degenerate family, and sets made to
-// give flat blocks, blocks of one plane, grids and copies, each peeled
-// from the rows with several block counts and with the loop alone.
+// The Delaunay neighbours built in blocks, and the switch from the plain
+// loop, against the exact judges: every degenerate family, and sets made
+// to give flat blocks, blocks of one plane, grids and copies, each peeled
+// from the neighbours with several block counts and with the loop alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -33,11 +34,11 @@ constexpr size_t kMadeScale = 3;
 #endif
 
 
-std::vector<uint32_t> tunedLayers(const std::vector<PlainPoint>& points, hullpeel::RowsFrom rows, size_t blocks,
-                                  unsigned threads) {
+std::vector<uint32_t> tunedLayers(const std::vector<PlainPoint>& points, hullpeel::NeighboursFrom from,
+                                  size_t blocks, unsigned threads) {
     hullpeel::LayerOptions options;
     options.threads = threads;
-    return hullpeel::convexLayersTuned(asPoints(points), options, {rows, blocks});
+    return hullpeel::convexLayersTuned(asPoints(points), options, {from, blocks});
 }
 
 double rounded(double v, int decimals) {
@@ -124,28 +125,28 @@ const std::vector<MadeSet>& madeSets() {
 }
 
 struct Route {
-    hullpeel::RowsFrom rows;
+    hullpeel::NeighboursFrom from;
     size_t blocks;
     unsigned threads;
     std::string name() const {
-        const char* how = rows == hullpeel::RowsFrom::never         ? "loop"
-                          : rows == hullpeel::RowsFrom::secondLayer ? "rows"
-                                                                    : "measured";
+        const char* how = from == hullpeel::NeighboursFrom::never         ? "loop"
+                          : from == hullpeel::NeighboursFrom::secondLayer ? "neighbours"
+                                                                          : "measured";
         return std::string(how) + ", " + std::to_string(blocks) + " blocks, " + std::to_string(threads) + " threads";
     }
 };
 
 const std::vector<Route> kRoutes = {
-    {hullpeel::RowsFrom::never, 0, 0},       {hullpeel::RowsFrom::measured, 0, 0},
-    {hullpeel::RowsFrom::secondLayer, 1, 2}, {hullpeel::RowsFrom::secondLayer, 2, 0},
-    {hullpeel::RowsFrom::secondLayer, 8, 2}, {hullpeel::RowsFrom::secondLayer, 64, 0},
+    {hullpeel::NeighboursFrom::never, 0, 0},       {hullpeel::NeighboursFrom::measured, 0, 0},
+    {hullpeel::NeighboursFrom::secondLayer, 1, 2}, {hullpeel::NeighboursFrom::secondLayer, 2, 0},
+    {hullpeel::NeighboursFrom::secondLayer, 8, 2}, {hullpeel::NeighboursFrom::secondLayer, 64, 0},
 };
 
 
 void expectEveryRoute(const std::string& name, const std::vector<PlainPoint>& points,
                       const std::vector<uint32_t>& want, std::vector<std::string>& mismatches) {
     for (const Route& route : kRoutes) {
-        std::string d = firstDifference(tunedLayers(points, route.rows, route.blocks, route.threads), want, points);
+        std::string d = firstDifference(tunedLayers(points, route.from, route.blocks, route.threads), want, points);
         if (!d.empty())
             mismatches.push_back(name + ", " + route.name() + ": " + d);
     }
@@ -158,7 +159,7 @@ std::string report(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST(BlockRows, EveryFamilyEqualsTheEpeckReference) {
+TEST(BlockNeighbours, EveryFamilyEqualsTheEpeckReference) {
     std::vector<std::string> mismatches;
     for (const std::string& family : layers_check::familyNames())
         for (const char* transform : {"none", "x1e-300", "x1e300", "+1e6"}) {
@@ -168,7 +169,7 @@ TEST(BlockRows, EveryFamilyEqualsTheEpeckReference) {
     EXPECT_TRUE(mismatches.empty()) << report(mismatches);
 }
 
-TEST(BlockRows, DegenerateBlocksEqualTheReferences) {
+TEST(BlockNeighbours, DegenerateBlocksEqualTheReferences) {
     std::vector<std::string> mismatches;
     for (const MadeSet& set : madeSets())
         for (uint64_t seed : {1u, 2u}) {
@@ -186,22 +187,27 @@ TEST(BlockRows, DegenerateBlocksEqualTheReferences) {
     EXPECT_TRUE(mismatches.empty()) << report(mismatches);
 }
 
-// The rows themselves: symmetric, never a point in its own row, and a
-// point either surrounded by its row or listed as uncertified (checked on
-// a set where the whole triangulation's rows are known to be right: with
-// one block every boundary point is on the set's hull).
-TEST(BlockRows, RowsAreSymmetricWithoutSelf) {
+// The neighbours themselves: symmetric, never a point among its own, and
+// what the peel relies on: a point not on its block's hull (onBlockHulls)
+// lies in the hull of its neighbours, unless it is a corner of the whole
+// set (layer 0, which the plain loop peels; with one block the set's hull
+// is the block's, and onBlockHulls is empty). The exact judge decides it.
+TEST(BlockNeighbours, AreSymmetricAndSurroundEveryPointOffTheBlockHulls) {
     for (const MadeSet& set : madeSets()) {
         std::mt19937_64 draw(3);
         std::vector<PlainPoint> plain = set.make(draw);
         std::vector<hullpeel::Point3> points;
+        std::vector<PlainPoint> distinct;
         for (const PlainPoint& p : plain) {
             bool seen = false;
             for (const hullpeel::Point3& q : points)
                 seen = seen || (q.x == p.x && q.y == p.y && q.z == p.z);
-            if (!seen)
+            if (!seen) {
                 points.push_back({p.x, p.y, p.z});
+                distinct.push_back(p);
+            }
         }
+        std::vector<uint32_t> layers = layers_check::epeckLayers(distinct);
         for (size_t blocks : {1u, 4u, 32u}) {
             hullpeel::Adjacency a = hullpeel::delaunayAdjacency(points, blocks, [] {});
             ASSERT_EQ(a.offsets.size(), points.size() + 1) << set.name;
@@ -213,7 +219,16 @@ TEST(BlockRows, RowsAreSymmetricWithoutSelf) {
                         << set.name << ", " << blocks << " blocks: " << i << " -> " << j;
                 }
             if (blocks == 1) {
-                EXPECT_TRUE(a.uncertified.empty()) << set.name;
+                EXPECT_TRUE(a.onBlockHulls.empty()) << set.name;
+            }
+            for (uint32_t i = 0; i < points.size(); ++i) {
+                if (layers[i] == 0 || std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), i))
+                    continue;
+                std::vector<PlainPoint> star{distinct[i]};
+                for (uint32_t j : a.of(i))
+                    star.push_back(distinct[j]);
+                EXPECT_FALSE(layers_check::rationalIsExtreme(star, 0))
+                    << set.name << ", " << blocks << " blocks: point " << i << " is outside its neighbours' hull";
             }
         }
     }
