@@ -18,8 +18,8 @@ void writeFully(int fd, std::string_view bytes, IOStage stage, const std::string
     }
 }
 
-ByteWriter::ByteWriter(int fd, std::string name, size_t capacity)
-    : fd(fd), name(std::move(name)), buffer(capacity) {}
+ByteWriter::ByteWriter(int descriptor, std::string fileName, size_t capacity)
+    : fd(descriptor), name(std::move(fileName)), buffer(capacity) {}
 
 void ByteWriter::append(std::string_view bytes) {
     if (bytes.size() <= buffer.size() - used) {

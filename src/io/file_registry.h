@@ -25,7 +25,7 @@ enum class HoldMode { Reading, Writing };
 // hands the registration on.
 struct FileHold {
     FileHold() = default;
-    FileHold(FileId id, HoldMode mode) : id(id), mode(mode), held(true) {}
+    FileHold(FileId file, HoldMode how) : id(file), mode(how), held(true) {}
     FileHold(FileHold&& other) noexcept { *this = std::move(other); }
     FileHold& operator=(FileHold&& other) noexcept;
     FileHold(const FileHold&) = delete;

@@ -33,7 +33,7 @@ template <class Texts>
 struct TextIndex {
     // Indexes every element of `texts`, which must outlive the index; of
     // equal texts the first one is kept.
-    explicit TextIndex(const Texts& texts) : texts(texts) {
+    explicit TextIndex(const Texts& indexed) : texts(indexed) {
         size_t capacity = 16;
         while (capacity < texts.size() + texts.size() / 2 + 1)
             capacity *= 2;

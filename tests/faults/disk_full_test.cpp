@@ -18,7 +18,7 @@
 namespace {
 
 struct TmpfsMount {
-    TmpfsMount(const std::string& dir, const std::string& size) : dir(dir) {
+    TmpfsMount(const std::string& path, const std::string& size) : dir(path) {
         ::mkdir(dir.c_str(), 0755);
         if (::geteuid() != 0) {
             skipReason = "mounting a tmpfs needs root";

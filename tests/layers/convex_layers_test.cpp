@@ -7,9 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "epeck_reference.h"
 #include "hullpeel/convex_layers.h"
 #include "points/unit_scale.h"
-#include "reference_layers.h"
+#include "route_reference.h"
 
 using namespace hullpeel;
 
@@ -19,10 +20,20 @@ namespace {
 #ifdef HULLPEEL_SANITIZE
 constexpr size_t kMedium = 2000;
 constexpr size_t kLargest = 10000;
+constexpr size_t kJudged = 57;  // the largest sets the exact judge checks
 #else
 constexpr size_t kMedium = 20000;
 constexpr size_t kLargest = 100000;
+constexpr size_t kJudged = 1000;
 #endif
+
+std::vector<layers_check::PlainPoint> plainPoints(const std::vector<Point3>& points) {
+    std::vector<layers_check::PlainPoint> out;
+    out.reserve(points.size());
+    for (const Point3& p : points)
+        out.push_back({p.x, p.y, p.z});
+    return out;
+}
 
 std::vector<size_t> layerSizes(const std::vector<uint32_t>& layers) {
     std::vector<size_t> sizes;
@@ -41,19 +52,24 @@ LayerOptions withEngine(LayerEngine engine, unsigned threads = 0) {
     return options;
 }
 
-// The frontier peeling equals the plain one on every kind of seeded set,
-// from a handful of points up, with both engines and with one thread or
-// several; the largest sets against the exact reference only, which is
-// the slow part.
-TEST(ConvexLayers, EqualsThePlainPeeling) {
+// The route (the switch, the blocks, the candidates, the certificates)
+// equals the plain loop on the engine's own hulls on every kind of seeded
+// set, from a handful of points up, with both engines and with one thread
+// or several; the largest sets against the exact loop only, which is the
+// slow part. On the smaller sets the exact judge that shares no code with
+// the engine (epeck_reference.h) holds the hulls too.
+TEST(ConvexLayers, EqualsThePlainLoopOnTheEnginesHulls) {
     const char* kinds[] = {"cube", "ball", "gaussian", "shell", "elongated", "clustered", "offset", "tiny"};
     for (size_t count : {size_t{10}, size_t{57}, size_t{1000}, kMedium}) {
         for (const char* kind : kinds) {
             std::vector<Point3> points = randomSet(kind, count, static_cast<uint32_t>(count) + 7);
             std::vector<uint32_t> exact = convexLayers(points, withEngine(LayerEngine::exact));
             std::string label = std::string(kind) + " " + std::to_string(count);
-            ASSERT_EQ(exact, referenceLayers(points, exactHull())) << label;
-            ASSERT_EQ(exact, referenceLayers(points, qhullHull())) << label << " (qhull reference)";
+            ASSERT_EQ(exact, plainLoopLayers(points, engineExactHull())) << label;
+            ASSERT_EQ(exact, plainLoopLayers(points, engineQhullHull())) << label << " (qhull loop)";
+            if (count <= kJudged) {
+                ASSERT_EQ(exact, layers_check::epeckLayers(plainPoints(points))) << label << " (exact judge)";
+            }
             ASSERT_EQ(convexLayers(points, withEngine(LayerEngine::qhull)), exact) << label << " (qhull engine)";
             ASSERT_EQ(convexLayers(points, withEngine(LayerEngine::exact, 1)), exact) << label << ", 1 thread";
             ASSERT_EQ(convexLayers(points, withEngine(LayerEngine::qhull, 3)), exact) << label << ", 3 threads";
@@ -61,7 +77,7 @@ TEST(ConvexLayers, EqualsThePlainPeeling) {
     }
     for (const char* kind : {"cube", "shell"}) {
         std::vector<Point3> points = randomSet(kind, kLargest, 3);
-        ASSERT_EQ(convexLayers(points), referenceLayers(points, exactHull())) << kind << " " << kLargest;
+        ASSERT_EQ(convexLayers(points), plainLoopLayers(points, engineExactHull())) << kind << " " << kLargest;
     }
 }
 
@@ -82,7 +98,7 @@ TEST(ConvexLayers, DegenerateSets) {
 
     std::vector<Point3> big = grid(12);
     std::vector<uint32_t> layers = convexLayers(big);
-    EXPECT_EQ(layers, referenceLayers(big, exactHull()));
+    EXPECT_EQ(layers, plainLoopLayers(big, engineExactHull()));
     EXPECT_EQ(layerSizes(layers).size(), 28u);
 
     struct Case { const char* name; std::vector<Point3> points; std::vector<uint32_t> layers; } cases[] = {
@@ -107,7 +123,7 @@ TEST(ConvexLayers, DegenerateSets) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(convexLayers(c.points), c.layers) << c.name;
-        EXPECT_EQ(referenceLayers(c.points, exactHull()), c.layers) << c.name << " (reference)";
+        EXPECT_EQ(plainLoopLayers(c.points, engineExactHull()), c.layers) << c.name << " (plain loop)";
     }
 }
 
@@ -133,9 +149,10 @@ TEST(ConvexLayers, QhullEngineRefusesAFlatRemainder) {
     }
 }
 
-// qhull's plane arithmetic overflows for coordinates near 1e77 and up, and
-// the library crashes from about 1e154 on: the qhull engine stops before
-// hulling anything, naming the first row beyond its range.
+// qhull's plane arithmetic overflows for coordinates far from 1, and the
+// library crashes from about 1e154 on: the qhull engine takes coordinates
+// up to 1e100 (1e99 still peels here) and stops before hulling anything
+// beyond, naming the first row beyond its range.
 TEST(ConvexLayers, QhullEngineRefusesCoordinatesBeyondItsRange) {
     std::vector<Point3> planes;
     for (int i = 0; i < 60; ++i)
@@ -158,7 +175,7 @@ TEST(ConvexLayers, QhullEngineRefusesCoordinatesBeyondItsRange) {
         } catch (const QhullRefusal& e) {
             EXPECT_FALSE(c.refused) << c.scale << ": " << e.message;
         }
-        EXPECT_EQ(convexLayers(points), referenceLayers(points, exactHull())) << c.scale;
+        EXPECT_EQ(convexLayers(points), plainLoopLayers(points, engineExactHull())) << c.scale;
     }
     EXPECT_EQ(lastQhullLeftovers().curlong, 0);
     EXPECT_EQ(lastQhullLeftovers().totlong, 0);

@@ -5,17 +5,16 @@
 
 namespace hullpeel {
 
-NonFinitePoint::NonFinitePoint(size_t row)
-    : std::runtime_error("point " + std::to_string(row) + " has a coordinate that is not a finite number"),
-      row(row) {}
+NonFinitePoint::NonFinitePoint(size_t at)
+    : std::runtime_error("point " + std::to_string(at) + " has a coordinate that is not a finite number"), row(at) {}
 
-BeyondQhullRange::BeyondQhullRange(size_t row, double limit)
-    : std::range_error("point " + std::to_string(row) + " has a coordinate beyond what the qhull engine takes"),
-      row(row), limit(limit) {}
+BeyondQhullRange::BeyondQhullRange(size_t at, double most)
+    : std::range_error("point " + std::to_string(at) + " has a coordinate beyond what the qhull engine takes"),
+      row(at), limit(most) {}
 
-QhullRefusal::QhullRefusal(uint32_t layer, int code, std::string message)
-    : std::runtime_error("qhull refused layer " + std::to_string(layer)), layer(layer), code(code),
-      message(std::move(message)) {}
+QhullRefusal::QhullRefusal(uint32_t refused, int exitCode, std::string firstLine)
+    : std::runtime_error("qhull refused layer " + std::to_string(refused)), layer(refused), code(exitCode),
+      message(std::move(firstLine)) {}
 
 namespace {
 
@@ -34,10 +33,10 @@ std::string unsupportedText(size_t dimension) {
 
 }  // namespace
 
-UnsupportedDimension::UnsupportedDimension(size_t dimension, LayerEngine engine)
-    : std::invalid_argument(unsupportedText(dimension)), dimension(dimension), engine(engine) {}
+UnsupportedDimension::UnsupportedDimension(size_t asked, LayerEngine chosen)
+    : std::invalid_argument(unsupportedText(asked)), dimension(asked), engine(chosen) {}
 
-TooManyPoints::TooManyPoints(Counted counted_, uint64_t count_, uint64_t limit_)
-    : std::length_error(tooManyText(counted_, limit_)), counted(counted_), count(count_), limit(limit_) {}
+TooManyPoints::TooManyPoints(Counted what, uint64_t number, uint64_t most)
+    : std::length_error(tooManyText(what, most)), counted(what), count(number), limit(most) {}
 
 }  // namespace hullpeel

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+#include "hull/orientation_filter.h"
+
 namespace hullpeel {
 
 namespace {
@@ -17,9 +19,9 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 // A face's plane, for the many tests of points against it: the 2 x 2
 // minors of CGAL's orientation determinant computed once, with the same
-// static error bound as CGAL's statically filtered orientation test (the
-// same expression, so the same bound holds); CGAL's exact test decides
-// what the bound cannot.
+// static error bound as CGAL's statically filtered orientation test
+// (orientation_filter.h; a cofactor expansion of the same shape, so the
+// same bound holds); CGAL's exact test decides what the bound cannot.
 struct FacePlane {
     double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
     double maxX = 0, maxY = 0, maxZ = 0;
@@ -48,11 +50,11 @@ struct FacePlane {
             std::swap(my, mz);
         else if (my < mx)
             std::swap(mx, my);
-        if (mx < 1e-97) {
+        if (mx < kOrientationLeast) {
             if (mx == 0)
                 return false;  // all four in one plane x, y or z = constant
-        } else if (mz < 1e102) {
-            double eps = 5.1107127829973299e-15 * mx * my * mz;
+        } else if (mz < kOrientationMost) {
+            double eps = kOrientationEpsilon * mx * my * mz;
             if (det > eps)
                 return true;
             if (det < -eps)

@@ -51,18 +51,15 @@ using Tds = CGAL::Triangulation_data_structure_3<VertexBase, CellBase, CGAL::Seq
 using Delaunay = CGAL::Delaunay_triangulation_3<Kernel, Tds>;
 using CgalPoint = Kernel::Point_3;
 
-// Points are inserted in batches small enough that a lone block of a
-// large set still lets the caller hear from us about twice a second.
-constexpr size_t kBatch = size_t{1} << 16;
-
 // Block sizes. A block of s points in a uniform set has a margin of about
 // ((s^(1/3) + 2 m) / s^(1/3))^3 - 1 of its own count for a margin of m
 // spacings (measured with m = 2: 0.30 at 31,000 points, 0.40 at 15,600,
 // 0.60 at 7,800, 0.83 at 4,900). Enough blocks for the threads to share
-// out evenly, of up to about 20,000 points: at 10^6 cube points 32, 64
-// and 128 blocks took 0.67, 0.60 and 0.59 s (peak RSS 715, 570 and 465
-// MB: 15 triangulations are alive at a time); at 10^7, 256, 512 and 2048
-// blocks took 6.3, 5.9 and 7.1 s (4.0, 3.6 and 3.5 GB).
+// out evenly (kBlocksPerThread: 128 blocks on 15 threads), of up to about
+// 20,000 points: at 10^6 cube points 32, 64 and 128 blocks took 0.67, 0.60
+// and 0.59 s (peak RSS 715, 570 and 465 MB: 15 triangulations are alive at
+// a time); at 10^7, 256, 512 and 2048 blocks took 6.3, 5.9 and 7.1 s (4.0,
+// 3.6 and 3.5 GB).
 constexpr double kMarginSpacings = 2.0;
 constexpr size_t kBlocksPerThread = 8;
 constexpr size_t kMinBlockPoints = 4096;
@@ -191,8 +188,8 @@ void triangulateBlock(const BlockPartition& partition, std::span<const Point3> p
     out.margin = global.size() - own;
     auto dt = std::make_unique<Delaunay>();
     std::vector<std::pair<CgalPoint, uint32_t>> batch;
-    for (size_t from = 0; from < global.size(); from += kBatch) {
-        size_t to = std::min(global.size(), from + kBatch);
+    for (size_t from = 0; from < global.size(); from += kInsertBatch) {
+        size_t to = std::min(global.size(), from + kInsertBatch);
         batch.clear();
         for (size_t k = from; k < to; ++k) {
             const Point3& p = points[global[k]];

@@ -29,6 +29,13 @@ struct Adjacency {
     }
 };
 
+// Points inserted into a triangulation between two looks at the run's stop
+// flag, in space and in the plane: few enough that a lone block of a large
+// set still lets the caller hear from us about twice a second (a 3-d
+// triangulation took 0.60 s for 10^5 points on one thread, so a batch
+// about 0.4 s; the plane's are faster).
+inline constexpr size_t kInsertBatch = size_t{1} << 16;
+
 // `points` are distinct. `blocks`: 0 chooses from the point count and the
 // threads of the calling task arena; tests ask for more (the layers never
 // depend on it). The triangulations are freed before this returns; `tick`

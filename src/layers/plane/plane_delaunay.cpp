@@ -30,9 +30,6 @@ using Tds = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
 using CgalPoint = Kernel::Point_2;
 
-// The worker looks at `stop` after every batch of insertions.
-constexpr size_t kBatch = size_t{1} << 15;
-
 // The edges as pairs of point indices, from a triangulation built and
 // freed on the calling worker.
 std::vector<std::pair<uint32_t, uint32_t>> delaunayEdges(std::span<const Point3> points,
@@ -47,10 +44,11 @@ std::vector<std::pair<uint32_t, uint32_t>> delaunayEdges(std::span<const Point3>
     CGAL::spatial_sort(order.begin(), order.end(), SortTraits(CGAL::make_property_map(local)));
     auto dt = std::make_unique<Delaunay>();
     Delaunay::Face_handle hint;
-    for (size_t from = 0; from < order.size(); from += kBatch) {
+    // The worker looks at `stop` after every batch of insertions.
+    for (size_t from = 0; from < order.size(); from += kInsertBatch) {
         if (stop)
             return {};
-        size_t to = std::min(order.size(), from + kBatch);
+        size_t to = std::min(order.size(), from + kInsertBatch);
         for (size_t k = from; k < to; ++k) {
             Delaunay::Vertex_handle v = dt->insert(local[order[k]], hint);
             v->info() = static_cast<uint32_t>(order[k]);

@@ -54,8 +54,7 @@ std::vector<uint32_t> mortonOrder(std::span<const Point3> points, std::span<cons
     auto key = [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {
             const Point3& p = points[subset[k]];
-            uint64_t key = mortonKey(p, {b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}, kBits);
-            keyed[k] = {key, subset[k]};
+            keyed[k] = {mortonKey(p, {b.lo[0], b.lo[1], b.lo[2]}, {b.hi[0], b.hi[1], b.hi[2]}, kBits), subset[k]};
         }
     };
     if (small)

@@ -7,9 +7,9 @@ namespace hullpeel {
 
 namespace {
 
-// Within 2^±64 of 1 the filters' bounds (differences from 1e-97 to 1e102)
-// hold for any data whose points are not packed closer than 2^-30 of
-// their magnitude.
+// Within 2^±64 of 1 the filters' bounds (differences from 1e-97 to 1e102,
+// hull/orientation_filter.h) hold for any data whose points are not packed
+// closer than 2^-30 of their magnitude.
 constexpr int kLeaveWithin = 64;
 
 }  // namespace

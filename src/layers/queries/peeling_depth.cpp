@@ -26,9 +26,8 @@
 
 namespace hullpeel {
 
-NonFiniteQuery::NonFiniteQuery(size_t row)
-    : std::runtime_error("query " + std::to_string(row) + " has a coordinate that is not a finite number"),
-      row(row) {}
+NonFiniteQuery::NonFiniteQuery(size_t at)
+    : std::runtime_error("query " + std::to_string(at) + " has a coordinate that is not a finite number"), row(at) {}
 
 namespace {
 

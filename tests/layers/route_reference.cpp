@@ -1,4 +1,4 @@
-#include "reference_layers.h"
+#include "route_reference.h"
 
 #include <cmath>
 #include <map>
@@ -12,7 +12,7 @@
 
 using namespace hullpeel;
 
-std::vector<uint32_t> referenceLayers(std::span<const Point3> points, const HullOf& hullOf) {
+std::vector<uint32_t> plainLoopLayers(std::span<const Point3> points, const HullOf& hullOf) {
     // Distinct values, -0.0 equal to 0.0 as == says.
     std::map<std::tuple<double, double, double>, uint32_t> ids;
     std::vector<Point3> distinct;
@@ -35,7 +35,7 @@ std::vector<uint32_t> referenceLayers(std::span<const Point3> points, const Hull
         else
             found = hullOf(distinct, left);
         if (found.empty())
-            throw std::runtime_error("reference: no extreme point among " + std::to_string(left.size()));
+            throw std::runtime_error("plain loop: no extreme point among " + std::to_string(left.size()));
         for (uint32_t v : found)
             layerOf[v] = layer;
         std::vector<uint32_t> rest;
@@ -50,17 +50,17 @@ std::vector<uint32_t> referenceLayers(std::span<const Point3> points, const Hull
     return out;
 }
 
-HullOf exactHull() {
+HullOf engineExactHull() {
     return [](std::span<const Point3> points, std::span<const uint32_t> subset) {
         return exactExtremePoints(points, subset);
     };
 }
 
-HullOf qhullHull() {
+HullOf engineQhullHull() {
     return [](std::span<const Point3> points, std::span<const uint32_t> subset) {
         QhullResult r = qhullExtremePoints(points, subset);
         if (!r.vertices)
-            throw std::runtime_error("reference: qhull refused " + std::to_string(subset.size()) +
+            throw std::runtime_error("plain loop: qhull refused " + std::to_string(subset.size()) +
                                      " points: " + r.message);
         return *r.vertices;
     };

@@ -1,0 +1,25 @@
+// The static filter of CGAL's 3-d orientation test, which the lean
+// quickhull repeats for its many tests of points against one face
+// (lean_quickhull.cpp). The bounds are CGAL's, from
+// CGAL/Filtered_kernel/internal/Static_filters/Orientation_3.h (CGAL 5.5,
+// Debian's libcgal-dev 5.5.1), where they sit inside the predicate and
+// cannot be named. With the coordinates of q - p, r - p and s - p, and
+// least <= middle <= most the largest magnitudes per axis in order, the
+// sign of the determinant computed in doubles is the true sign when
+//   |det| > kOrientationEpsilon * least * middle * most,
+// as long as least >= kOrientationLeast (below it the bound itself may
+// underflow: cbrt(min_double / eps), CGAL says) and most < kOrientationMost
+// (from it on the determinant may overflow: cbrt(max_double / 4), by
+// Hadamard's bound). Otherwise the exact test decides; least == 0 means all
+// four points share a coordinate plane. OrientationFilter.BoundsAreCgals
+// (tests/layers/orientation_filter_test.cpp) holds these against CGAL's own
+// filter on values at each edge.
+#pragma once
+
+namespace hullpeel {
+
+inline constexpr double kOrientationEpsilon = 5.1107127829973299e-15;
+inline constexpr double kOrientationLeast = 1e-97;
+inline constexpr double kOrientationMost = 1e102;
+
+}  // namespace hullpeel
