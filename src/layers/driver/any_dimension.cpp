@@ -9,7 +9,7 @@
 #include "base/route_kit.h"
 #include "driver/route_tuning.h"
 #include "driver/routes.h"
-#include "hull/qhull_hull.h"
+#include "hull/qhull_rows.h"
 #include "plane/plane_layers.h"
 #include "points/distinct_rows.h"
 #include "space/qhull_layers_nd.h"

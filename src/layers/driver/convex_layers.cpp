@@ -9,7 +9,7 @@
 #include "base/route_kit.h"
 #include "driver/route_tuning.h"
 #include "driver/routes.h"
-#include "hull/hull_step.h"
+#include "hull/hull_parts.h"
 #include "hullpeel/any_dimension.h"
 #include "neighbours/adjacency.h"
 #include "neighbours/candidate_peel.h"

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "hull/hull_step.h"
+#include "hull/hull_parts.h"
 #include "points/morton_key.h"
 
 namespace hullpeel {

@@ -1,6 +1,8 @@
 // The hull step of the peeling: the extreme points of a subset of the
 // distinct points. One seam with two implementations, each in its own file:
 // exact predicates (exact_hull.cpp) and the qhull library (qhull_hull.cpp).
+// The plane's steps are in plane/plane_hull.h; hull_parts.h hulls large
+// subsets in parts with any step.
 #pragma once
 
 #include <cstdint>
@@ -24,15 +26,5 @@ struct HullStep {
 
 HullStep exactHullStep();
 HullStep qhullHullStep();
-
-// The step's extreme points of `subset`, with large subsets cut into
-// spatially compact parts hulled in parallel first (hull_parts.cpp).
-std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                         const HullStep& step, uint32_t layer);
-
-// The same for a subset in a spatial order (morton_order.h): its parts
-// are runs of consecutive points, cut without a grid.
-std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                                const HullStep& step, uint32_t layer);
 
 }  // namespace hullpeel

@@ -1,7 +1,5 @@
 #include "hull/qhull_hull.h"
 
-#include <cmath>
-
 #include "hull/exact_hull.h"
 #include "hull/hull_step.h"
 #include "hull/qhull_rows.h"
@@ -43,13 +41,6 @@ QhullResult qhullExtremePoints(std::span<const Point3> points, std::span<const u
         packed.push_back(points[i].z);
     }
     return qhullRowVertices(packed, 3, subset);
-}
-
-std::optional<size_t> firstBeyondQhullRange(std::span<const double> coordinates, size_t dimension) {
-    for (size_t i = 0; i < coordinates.size(); ++i)
-        if (std::fabs(coordinates[i]) > kQhullCoordinateLimit)
-            return i / dimension;
-    return std::nullopt;
 }
 
 HullStep qhullHullStep() { return {qhullLayerPoints, qhullPartCandidates}; }

@@ -6,6 +6,7 @@ extern "C" {
 
 #include <CGAL/Gmpq.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -59,6 +60,13 @@ struct QhullContext {
 }  // namespace
 
 QhullLeftovers lastQhullLeftovers() { return leftovers; }
+
+std::optional<size_t> firstBeyondQhullRange(std::span<const double> coordinates, size_t dimension) {
+    for (size_t i = 0; i < coordinates.size(); ++i)
+        if (std::fabs(coordinates[i]) > kQhullCoordinateLimit)
+            return i / dimension;
+    return std::nullopt;
+}
 
 QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset) {
     // qh_new_qhull takes the array as writable; it does not change it

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "hull/hull_parts.h"
 #include "neighbours/witness_certificates.h"
 
 namespace hullpeel {

@@ -2,6 +2,7 @@
 
 #include <numeric>
 
+#include "hull/hull_parts.h"
 #include "neighbours/candidate_peel.h"
 #include "plane/plane_delaunay.h"
 #include "plane/plane_hull.h"

@@ -1,0 +1,24 @@
+// Large subsets hulled in parts with any hull step (hull_step.h): compact
+// parts are hulled in parallel, and only what they keep goes on.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "hull/hull_step.h"
+#include "hullpeel/layer_types.h"
+
+namespace hullpeel {
+
+// The step's extreme points of `subset`, with large subsets cut into
+// spatially compact parts hulled in parallel first.
+std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                         const HullStep& step, uint32_t layer);
+
+// The same for a subset in a spatial order (morton_order.h): its parts
+// are runs of consecutive points, cut without a grid.
+std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                                const HullStep& step, uint32_t layer);
+
+}  // namespace hullpeel
