@@ -93,7 +93,7 @@ std::vector<uint32_t> marginOf(const BlockPartition& partition, std::span<const 
     std::vector<uint32_t> margin;
     double reach = kMarginSpacings * block.spacing;
     Box query = block.box;
-    for (int a = 0; a < 3; ++a) {
+    for (size_t a = 0; a < 3; ++a) {
         query.lo[a] -= reach;
         query.hi[a] += reach;
     }
@@ -104,7 +104,7 @@ std::vector<uint32_t> marginOf(const BlockPartition& partition, std::span<const 
         const Point3& p = points[i];
         const std::array<double, 3> c{p.x, p.y, p.z};
         double outside = 0;
-        for (int a = 0; a < 3; ++a)
+        for (size_t a = 0; a < 3; ++a)
             outside = std::max({outside, block.box.lo[a] - c[a], c[a] - block.box.hi[a]});
         if (outside <= kMarginSpacings * std::min(block.spacing, leaf.spacing))
             margin.push_back(i);
@@ -156,9 +156,9 @@ void neighboursOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>
     std::vector<uint32_t> raw(start[own]);
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const auto& q : cells)
-        for (int a = 0; a < 4; ++a)
+        for (size_t a = 0; a < 4; ++a)
             if (q[a] < own)
-                for (int b = 0; b < 4; ++b)
+                for (size_t b = 0; b < 4; ++b)
                     if (b != a)
                         raw[fill[q[a]]++] = q[b];
     cells = {};
