@@ -64,6 +64,10 @@ constexpr double kMarginSpacings = 2.0;
 constexpr size_t kBlocksPerThread = 8;
 constexpr size_t kMinBlockPoints = 4096;
 constexpr size_t kMaxBlockPoints = 20000;
+// The kd-tree's leaves, which answer the margins' box queries: leaves of
+// 64, 256 and 1024 points gave the same triangulation times at 10^6 cube
+// points, within the noise of a loaded machine (1.3 to 2.0 s a run, four
+// runs each at load 12).
 constexpr size_t kLeafPoints = 256;
 
 size_t blockCountFor(size_t points, size_t threads) {
