@@ -42,7 +42,7 @@ template <class F>
 void forPointsIn(const BlockPartition& partition, std::span<const Point3> points, const Box& query, F&& f,
                  int32_t node = 0) {
     const KdNode& n = partition.nodes[static_cast<size_t>(node)];
-    for (int a = 0; a < 3; ++a)
+    for (size_t a = 0; a < 3; ++a)
         if (n.box.hi[a] < query.lo[a] || n.box.lo[a] > query.hi[a])
             return;
     if (n.left < 0) {
