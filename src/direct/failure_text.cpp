@@ -70,6 +70,21 @@ Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber) {
                         ": a coordinate is not a finite number");
 }
 
+Failure meshIsReadFailure(std::string_view meshName, std::string_view role) {
+    return inputFailure(std::string(meshName) + ": the mesh file is also " + std::string(role) +
+                        ", which --hulls would replace");
+}
+
+Failure meshIsLinkFailure(std::string_view meshName) {
+    return inputFailure(std::string(meshName) +
+                        ": a symbolic link; --hulls writes no file through a link (name the file itself)");
+}
+
+Failure meshChangedFailure(std::string_view meshName) {
+    return inputFailure(std::string(meshName) + ": another file took the name while the mesh was written; " +
+                        "nothing was replaced");
+}
+
 Failure meshTooLargeFailure(std::string_view fileName, size_t points) {
     return inputFailure(std::string(fileName) + ": " + std::to_string(points) +
                         " points are more than a PLY file's int vertex indices number");

@@ -50,6 +50,17 @@ Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fil
 // lets none through, so this is the library's word against the reader's).
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber);
 
+// The mesh file of --hulls refused before any work: it is the same file as
+// `role` ("the point file", "standard output"), which it would replace.
+Failure meshIsReadFailure(std::string_view meshName, std::string_view role);
+
+// The mesh file's name is a symbolic link, which is never written through.
+Failure meshIsLinkFailure(std::string_view meshName);
+
+// Someone put another file (or a link) at the mesh file's name while the
+// run wrote it: nothing is replaced.
+Failure meshChangedFailure(std::string_view meshName);
+
 // More points than the int vertex indices of a PLY file can name.
 Failure meshTooLargeFailure(std::string_view fileName, size_t points);
 

@@ -4,8 +4,12 @@
 // hullpeel_layers library. Everything
 // below main reports failure by throwing; main prints the one line and
 // picks the status.
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -29,6 +33,30 @@
 #include "layers/peeling_depth.h"
 
 namespace {
+
+// Where the tests stop the command to look at it; from the environment,
+// read here and nowhere else.
+struct TestSeams {
+    // HULLPEEL_DIRECT_TEST_HOLD_SECONDS: --hulls waits this long with the
+    // mesh complete under its temporary name and the layers printed, just
+    // before the rename, so that a test can signal it there.
+    double holdBeforeReplacing = 0;
+};
+
+TestSeams testSeamsFromEnvironment() {
+    TestSeams seams;
+    if (const char* hold = std::getenv("HULLPEEL_DIRECT_TEST_HOLD_SECONDS"))
+        seams.holdBeforeReplacing = std::strtod(hold, nullptr);
+    return seams;
+}
+
+void holdFor(double seconds) {
+    if (!(seconds > 0))
+        return;
+    timespec left{static_cast<time_t>(seconds), static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
 
 hullpeel::LayerOptions layerOptions(const CommandLine& line, ProgressLine& progress, hullpeel::RunTimes* times) {
     hullpeel::LayerOptions options;
@@ -128,11 +156,12 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
 }
 
 // The mesh file is opened first, so that a name it cannot have fails
-// before any work; it is complete and in place before the layers are
-// printed.
-void runHulls(const CommandLine& line, ProgressLine& progress) {
+// before any work. It is renamed into place last, once the layers are
+// printed and standard output is closed without fault, so that a run that
+// fails in any way replaces nothing.
+void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     OutputFile mesh;
-    openOutputFile(mesh, line.meshFile);
+    openOutputFile(mesh, line.meshFile, {{line.pointFile, "the point file"}});
     PointTable table = readPoints(line.pointFile, line, line.labels, progress);
     progress.total = table.points.size();
 
@@ -141,23 +170,27 @@ void runHulls(const CommandLine& line, ProgressLine& progress) {
     hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(table.points, options); });
     eraseProgress(progress);
     writeMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.points, hulls);
-    completeOutputFile(mesh);
+    closeOutputFile(mesh);
     writeLayers(hulls.layers, table, line.labels);
-    finishOutput(times);
+    closeStandardOutput();
+    holdFor(seams.holdBeforeReplacing);
+    completeOutputFile(mesh);
+    if (profileWanted())
+        writeEverything(2, profileLines(times));
 }
 
-void runTask(const CommandLine& line, ProgressLine& progress) {
+void runTask(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     switch (line.task) {
     case Task::layers:
         return runLayers(line, progress);
     case Task::depth:
         return runDepth(line, progress);
     case Task::hulls:
-        return runHulls(line, progress);
+        return runHulls(line, progress, seams);
     }
 }
 
-int run(const CommandLine& line) {
+int run(const CommandLine& line, const TestSeams& seams) {
     if (line.request == Request::help) {
         writeStandardOutput(helpText());
         closeStandardOutput();
@@ -173,7 +206,7 @@ int run(const CommandLine& line) {
     progress.enabled = line.progress == ProgressChoice::always ||
                        (line.progress == ProgressChoice::whenTerminal && ::isatty(2));
     try {
-        runTask(line, progress);
+        runTask(line, progress, seams);
     } catch (...) {
         eraseProgress(progress);
         throw;
@@ -187,7 +220,7 @@ int main(int argc, char** argv) {
     setUpProcess();
     try {
         std::vector<std::string_view> args(argv + 1, argv + argc);
-        return run(parseCommandLine(args));
+        return run(parseCommandLine(args), testSeamsFromEnvironment());
     } catch (...) {
         std::exception_ptr error = std::current_exception();
         try {

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace hullpeel {
@@ -89,6 +90,10 @@ QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, s
             result.vertices = std::move(vertices);
         }
     }
+    // qhull's own allocator ran out: the same failure as any other
+    // allocation, not a refusal of the points.
+    if (result.code == qh_ERRmem)
+        throw std::bad_alloc();
     if (result.code != 0)
         result.message = messages.firstLine();
     return result;
