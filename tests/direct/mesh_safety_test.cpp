@@ -173,6 +173,62 @@ TEST(MeshSafety, ASignalLeavesNoTemporary) {
     }
 }
 
+// Whatever takes the name while the run holds just before the rename (a
+// file, a link to another file) stays, and so does that other file: the
+// run fails with its one line and leaves no temporary.
+TEST(MeshSafety, ANameTakenDuringTheRunIsNotReplaced) {
+    struct Row {
+        const char* name;
+        bool meshExists;
+        bool link;  // else a plain file takes the name
+    };
+    const Row rows[] = {
+        {"an old mesh replaced by another file", true, false},
+        {"an old mesh replaced by a link", true, true},
+        {"a new name taken by a file", false, false},
+        {"a new name taken by a link", false, true},
+    };
+    HoldBeforeReplacing hold("1");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        writeFixture(dir);
+        if (!row.meshExists) {
+            ASSERT_EQ(::unlink((dir / "m.ply").c_str()), 0);
+        }
+        writeFileBytes(dir / "other.txt", "someone else's\n");
+        RunOptions options;
+        options.stdoutPath = dir / "layers.txt";
+        bool taken = false;
+        options.whileRunning = [&](int) {
+            if (!waitFor([&] { return readFileBytes(dir / "layers.txt").size() > 0 && hasTemporary(dir.path); }))
+                return;
+            // Layers are printed whole before the hold.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (row.link) {
+                taken = ::symlink("other.txt", (dir / "taker").c_str()) == 0;
+            } else {
+                writeFileBytes(dir / "taker", "taken\n");
+                taken = true;
+            }
+            taken = taken && ::rename((dir / "taker").c_str(), (dir / "m.ply").c_str()) == 0;
+        };
+        RunResult r = runDirect({"--hulls", "m.ply", "points.csv"}, dir.path, options);
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(r.exitStatus, 1);
+        EXPECT_EQ(r.err, "hullpeel-direct: m.ply: another file took the name while the mesh was written; nothing "
+                         "was replaced\n");
+        struct stat status;
+        ASSERT_EQ(::lstat((dir / "m.ply").c_str(), &status), 0);
+        EXPECT_EQ(S_ISLNK(status.st_mode), row.link);
+        if (!row.link) {
+            EXPECT_EQ(readFileBytes(dir / "m.ply"), "taken\n");
+        }
+        EXPECT_EQ(readFileBytes(dir / "other.txt"), "someone else's\n");
+        EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"layers.txt", "m.ply", "other.txt", "points.csv"}));
+    }
+}
+
 // With standard error closed the progress line goes nowhere, not into the
 // mesh file that would otherwise get descriptor 2.
 TEST(MeshSafety, ClosedStandardErrorKeepsTheMeshWhole) {
