@@ -5,6 +5,7 @@ scheme for the prefix: a folder that interpreter searches when the prefix is
 /usr/lib/python3/dist-packages), and the same layout under any other
 prefix. The installed package imports from a folder outside the tree."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -94,6 +95,36 @@ class Install(unittest.TestCase):
                     self.assertEqual(installed, DEBIAN_FOLDERS[prefix])
                 with tempfile.TemporaryDirectory() as elsewhere:
                     self.check_package(site, elsewhere)
+
+
+class OneVersion(unittest.TestCase):
+    """The version lives in CMakeLists.txt's project(); every place that
+    shows one shows that one."""
+
+    def test_every_place_shows_the_project_version(self):
+        source = os.environ["HULLPEEL_SOURCE_DIR"]
+        with open(os.path.join(source, "CMakeLists.txt")) as f:
+            version = re.search(r"^project\(hullpeel VERSION ([0-9.]+)", f.read(), re.MULTILINE).group(1)
+        shown = {}
+        module = subprocess.run([sys.executable, "-c", "import hullpeel; print(hullpeel.__version__)"],
+                                capture_output=True, text=True, check=True)
+        shown["hullpeel.__version__"] = module.stdout.strip()
+        command = subprocess.run([os.environ["HULLPEEL_DIRECT"], "--version"], capture_output=True, text=True,
+                                 check=True)
+        shown["hullpeel-direct --version"] = command.stdout.strip().removeprefix("hullpeel-direct ")
+        for page in ("hullpeel.1", "hullpeel-direct.1"):
+            with open(os.path.join(source, "doc", page)) as f:
+                shown[page] = re.search(r'^\.TH \S+ 1 "[^"]*" "hullpeel ([^"]+)"', f.read(), re.MULTILINE).group(1)
+        with open(os.path.join(source, "packaging", "deb", "changelog")) as f:
+            shown["the Debian changelog"] = re.match(r"hullpeel \(([^)]+)\)", f.readline()).group(1)
+        try:
+            import skbuild  # noqa: F401
+            wheel = subprocess.run([sys.executable, "setup.py", "--version"], capture_output=True, text=True,
+                                   cwd=source, check=True)
+            shown["setup.py --version"] = wheel.stdout.strip().split("\n")[-1]
+        except ImportError:
+            print("python3-skbuild is not installed (scripts/setup installs it): setup.py not asked")
+        self.assertEqual(shown, {place: version for place in shown})
 
 
 if __name__ == "__main__":
