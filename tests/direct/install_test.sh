@@ -22,6 +22,12 @@ printf 'a,0,0,0\nb,4,0,0\nc,0,4,0\nd,0,0,4\ne,1,1,1\n' > "$prefix/tetra.csv"
 out=$("$prefix/bin/hullpeel-direct" --labels "$prefix/tetra.csv") || { echo "FAIL: the installed command failed"; status=1; }
 [ "$out" = "$(printf 'a,0\nb,0\nc,0\nd,0\ne,1')" ] || { echo "FAIL: the installed command printed: $out"; status=1; }
 for program in hullpeel-plot-layers hullpeel-many-sets; do
+	cmp -s "$source/doc/$program.1" "$prefix/share/man/man1/$program.1" ||
+		{ echo "FAIL: share/man/man1/$program.1 is missing or differs from doc/$program.1"; status=1; }
+	if command -v groff >/dev/null 2>&1; then
+		warnings=$(groff -man -ww -z "$prefix/share/man/man1/$program.1" 2>&1)
+		[ -z "$warnings" ] || { echo "FAIL: groff warns about $program.1:"; echo "$warnings"; status=1; }
+	fi
 	help=$("$prefix/bin/$program" --help 2>&1) || { echo "FAIL: $program --help failed: $help"; status=1; }
 	printf '%s\n' "$help" | grep -q "^usage: .*$(echo "$program" | sed 's/^hullpeel-//')" ||
 		{ echo "FAIL: $program --help prints no usage line: $help"; status=1; }

@@ -27,6 +27,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' > "$work/files"
 site=/usr/lib/python3/dist-packages/hullpeel
 for file in /usr/bin/hullpeel /usr/bin/hullpeel-direct /usr/bin/hullpeel-plot-layers /usr/bin/hullpeel-many-sets \
 	/usr/share/man/man1/hullpeel.1.gz /usr/share/man/man1/hullpeel-direct.1.gz \
+	/usr/share/man/man1/hullpeel-plot-layers.1.gz /usr/share/man/man1/hullpeel-many-sets.1.gz \
 	/usr/share/doc/hullpeel/copyright /usr/share/doc/hullpeel/changelog.gz \
 	$site/__init__.py $site/_hullpeel.pyi $site/py.typed; do
 	grep -qx -- "$file" "$work/files" || { echo "FAIL: the package lacks $file"; status=1; }

@@ -35,7 +35,9 @@ hullpeel-direct tetra.csv > tetra.layers
 hullpeel-plot-layers tetra.csv tetra.layers tetra.png
 check "hullpeel-plot-layers" "$(head -c 4 tetra.png | od -An -c | tr -d ' ')" "211PNG"
 check "hullpeel-many-sets --help" "$(hullpeel-many-sets --help | head -1 | cut -d' ' -f1-2)" "usage: hullpeel-many-sets"
-check "man hullpeel-direct" "$(man -w hullpeel-direct)" "/usr/share/man/man1/hullpeel-direct.1.gz"
+for page in hullpeel hullpeel-direct hullpeel-plot-layers hullpeel-many-sets; do
+	check "man $page" "$(man -w $page)" "/usr/share/man/man1/$page.1.gz"
+done
 check "import hullpeel" "$(env -u PYTHONPATH /usr/bin/python3 -c \
 	'import hullpeel; print(hullpeel.__file__, hullpeel.convex_layers([[0,0,0],[4,0,0],[0,4,0],[0,0,4],[1,1,1]]).tolist())')" \
 	"/usr/lib/python3/dist-packages/hullpeel/__init__.py [0, 0, 0, 0, 1]"

@@ -112,7 +112,7 @@ class OneVersion(unittest.TestCase):
         command = subprocess.run([os.environ["HULLPEEL_DIRECT"], "--version"], capture_output=True, text=True,
                                  check=True)
         shown["hullpeel-direct --version"] = command.stdout.strip().removeprefix("hullpeel-direct ")
-        for page in ("hullpeel.1", "hullpeel-direct.1"):
+        for page in ("hullpeel.1", "hullpeel-direct.1", "hullpeel-plot-layers.1", "hullpeel-many-sets.1"):
             with open(os.path.join(source, "doc", page)) as f:
                 shown[page] = re.search(r'^\.TH \S+ 1 "[^"]*" "hullpeel ([^"]+)"', f.read(), re.MULTILINE).group(1)
         with open(os.path.join(source, "packaging", "deb", "changelog")) as f:
