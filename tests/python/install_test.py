@@ -115,6 +115,8 @@ class OneVersion(unittest.TestCase):
         for page in ("hullpeel.1", "hullpeel-direct.1", "hullpeel-plot-layers.1", "hullpeel-many-sets.1"):
             with open(os.path.join(source, "doc", page)) as f:
                 shown[page] = re.search(r'^\.TH \S+ 1 "[^"]*" "hullpeel ([^"]+)"', f.read(), re.MULTILINE).group(1)
+        with open(os.path.join(source, "r", "DESCRIPTION")) as f:
+            shown["the R package"] = re.search(r"^Version: (\S+)$", f.read(), re.MULTILINE).group(1)
         with open(os.path.join(source, "packaging", "deb", "changelog")) as f:
             shown["the Debian changelog"] = re.match(r"hullpeel \(([^)]+)\)", f.readline()).group(1)
         try:
