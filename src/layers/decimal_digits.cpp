@@ -84,6 +84,11 @@ std::vector<AxisDigits> axisDigitsOf(std::span<const double> coordinates, size_t
             // product, one rounding and one division each. The decimals a
             // value needs are the fewest it reads back at, and those are its
             // shortest decimal's.
+            if (!std::isfinite(value)) {
+                // The engine refuses it; no grid is made around it.
+                digits.binary = true;
+                break;
+            }
             bool tooManyDigits = std::fabs(value) < DBL_MIN;
             uint32_t places = digits.decimals;
             for (; places <= kFastDecimals && !tooManyDigits; ++places) {

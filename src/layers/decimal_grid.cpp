@@ -41,6 +41,8 @@ std::optional<WideInteger> onGridFast(double value, uint32_t decimals) {
 std::optional<WideInteger> onGridExact(double value, uint32_t decimals) {
     if (value == 0)
         return WideInteger{0};
+    if (!std::isfinite(value))
+        return std::nullopt;
     char text[64];
     char* end = std::to_chars(text, text + sizeof text, value).ptr;
     const char* at = text;
