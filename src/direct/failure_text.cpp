@@ -49,6 +49,11 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
     std::string expected = dimension == 3   ? "expected label,x,y,z with three numbers, "
                            : dimension == 0 ? "expected label and 2 to 8 numbers, "
                                             : "expected label and " + std::to_string(dimension) + " numbers, ";
+    if (fault == LineFault::unlabelledShape) {
+        expected = dimension == 3   ? "expected x,y,z, three numbers, "
+                   : dimension == 0 ? "expected 2 to 8 numbers, "
+                                    : "expected " + std::to_string(dimension) + " numbers, ";
+    }
     std::string hintText = hint == HeaderHint::header        ? " (use --header to skip a header line)"
                            : hint == HeaderHint::queryHeader ? " (use --query-header to skip a header line)"
                                                              : "";

@@ -25,6 +25,7 @@ Failure fileFailure(std::string_view name, int error);
 
 enum class LineFault {
     shape,      // not a label and `dimension` numbers
+    unlabelledShape,  // with --no-labels: not `dimension` numbers
     notFinite,  // a coordinate that is NaN, infinite or out of range
 };
 

@@ -30,7 +30,7 @@ bool isWord(std::string_view field) {
 
 Failure shapeFailure(const PointCsvReader& reader, std::string_view line, HeaderHint hint) {
     return pointLineFailure(reader.options.fileName, reader.lineNumber, line, reader.table.dimension,
-                            LineFault::shape, 0, hint);
+                            reader.options.noLabels ? LineFault::unlabelledShape : LineFault::shape, 0, hint);
 }
 
 HeaderHint headerHintFor(const PointCsvReader& reader, std::string_view line) {

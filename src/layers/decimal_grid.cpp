@@ -117,6 +117,8 @@ AxisGrid exactAxisGridOf(std::span<const std::span<const double>> sets, size_t d
 DecimalGrid decimalGridOf(std::span<const std::span<const double>> sets, std::span<const AxisDigits> digits) {
     size_t dimension = digits.size();
     DecimalGrid grid;
+    if (dimension == 0)
+        return grid;
     std::vector<bool> allFast(dimension);
     for (size_t axis = 0; axis < dimension; ++axis)
         allFast[axis] = !digits[axis].binary && digits[axis].decimals <= kFastDecimals;
@@ -149,6 +151,8 @@ bool changesNothing(const DecimalGrid& grid) {
 
 void moveOntoGrid(const DecimalGrid& grid, std::span<double> coordinates) {
     size_t dimension = grid.axes.size();
+    if (dimension == 0)
+        return;
     for (size_t row = 0; row + dimension <= coordinates.size(); row += dimension) {
         for (size_t axis = 0; axis < dimension; ++axis) {
             const AxisGrid& scale = grid.axes[axis];

@@ -180,6 +180,13 @@ TEST(DecimalGrid, AxesOneByOneAndSetsShareOne) {
     EXPECT_EQ(data, (std::vector<double>{10, 0.30000000000000004, 1001, 70, 2.0, -2}));
     EXPECT_EQ(queries, (std::vector<double>{25, 1.0, 5000}));
 
+    // No axes (an empty file without --dim): no grid, and nothing moves.
+    std::vector<double> noRows;
+    std::span<const double> emptySets[] = {noRows};
+    hullpeel::DecimalGrid empty = hullpeel::decimalGridOf(emptySets, {});
+    EXPECT_TRUE(empty.axes.empty());
+    hullpeel::moveOntoGrid(empty, noRows);
+
     std::vector<double> integers = {1, 2, 3, 4};
     std::vector<AxisDigits> none = {{0, false}, {0, true}};
     std::span<const double> intSets[] = {integers};
