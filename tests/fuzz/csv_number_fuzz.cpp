@@ -4,6 +4,7 @@
 // leading white space of every kind), so the grammar decides first. The
 // digits of a number (its decimal places and whether it is a double's
 // print-out) against a count of the reference's own.
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -100,6 +101,7 @@ hullpeel::AxisDigits referenceDigits(std::string field, double value) {
     size_t e = field.find_first_of("eE");
     std::string mantissa = field.substr(0, e);
     long exponent = e == std::string::npos ? 0 : std::strtol(field.c_str() + e + 1, nullptr, 10);
+    exponent = std::max(-10'000'000L, std::min(exponent, 10'000'000L));  // far beyond any grid either way
     size_t point = mantissa.find('.');
     long places = point == std::string::npos ? 0 : static_cast<long>(mantissa.size() - point - 1);
     std::string digits;
