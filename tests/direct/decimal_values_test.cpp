@@ -32,6 +32,13 @@ TEST(DecimalValues, TheDecimalsOrTheDoubles) {
          "0\n0\n0\n0\n1\n1\n"},
         {"plus 1e5", "a,100000,0,0\nb,100001,0,0\nc,100000,1,0\nd,100000,0,1\ne,100000.1,0.1,0.8\nf,100000.2,0.2,0.2\n",
          "", {}, "0\n0\n0\n0\n1\n1\n"},
+        // x near 1e20 passes 2^53 on its grid but spans 1e8: shifted. In
+        // binary e's x is 1e20 + 15007744, beyond the face.
+        {"far from 0, shifted", "a,1e20,0,0\nb,1.000000000001e20,0,0\nc,1e20,1e8,0\nd,1e20,0,1e8\n"
+         "e,1.00000000000015e20,1e7,7.5e7\nf,1.0000000000002e20,2e7,2e7\n", "", {}, "0\n0\n0\n0\n1\n1\n"},
+        {"the same in binary", "a,1e20,0,0\nb,1.000000000001e20,0,0\nc,1e20,1e8,0\nd,1e20,0,1e8\n"
+         "e,1.00000000000015e20,1e7,7.5e7\nf,1.0000000000002e20,2e7,2e7\n", "", {"--values", "binary"},
+         "0\n0\n0\n0\n0\n1\n"},
         // An axis with a double printed in full keeps the doubles: here z.
         {"a 17-digit value keeps its axis's doubles", "a,0,0,0\nb,1,0,0\nc,0,1,0\nd,0,0,1\ne,0.1,0.1,0.80000000000000004\nf,0.2,0.2,0.2\n",
          "", {}, "0\n0\n0\n0\n0\n1\n"},
