@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "direct/command_line.h"
+#include "direct/decimal_input.h"
 #include "direct/depth_output.h"
 #include "direct/failure_text.h"
 #include "direct/file_io.h"
@@ -89,13 +91,19 @@ void checkDimension(const CommandLine& line, const std::string& name, size_t dim
         throw exactDimensionFailure(dimension);
 }
 
-PointTable readPoints(const std::string& path, const CommandLine& line, bool keepLabels, ProgressLine& progress) {
+// The point file, or with `queryFile` the query file of a depth run, whose
+// header has a switch of its own.
+PointTable readPoints(const std::string& path, const CommandLine& line, bool queryFile, bool keepLabels,
+                      ProgressLine& progress) {
     auto reading = [&progress] { showProgress(progress, {hullpeel::Phase::reading, 0, 0}); };
     reading();
     PointCsvOptions options;
-    options.skipHeader = line.header;
+    options.skipHeader = queryFile ? line.queryHeader : line.header;
     options.keepLabels = keepLabels;
     options.dimension = line.dimension;
+    options.noLabels = line.noLabels;
+    options.noteDigits = peelsDecimalValues(line);
+    options.queryFile = queryFile;
     options.dimensionTaken = [&line, name = inputName(path)](size_t dimension) {
         checkDimension(line, name, dimension);
     };
@@ -109,27 +117,39 @@ std::vector<uint32_t> layersOf(const PointTable& table, const hullpeel::LayerOpt
     return hullpeel::convexLayers(hullpeel::PointRows{table.coordinates, table.dimension}, options);
 }
 
-void finishOutput(const hullpeel::RunTimes& times) {
-    closeStandardOutput();
+void writeProfile(const hullpeel::RunTimes& times, double gridSeconds) {
     if (profileWanted())
-        writeEverything(2, profileLines(times));
+        writeEverything(2, decimalGridLine(gridSeconds) + profileLines(times));
+}
+
+void finishOutput(const hullpeel::RunTimes& times, double gridSeconds) {
+    closeStandardOutput();
+    writeProfile(times, gridSeconds);
 }
 
 void runLayers(const CommandLine& line, ProgressLine& progress) {
-    PointTable table = readPoints(line.pointFile, line, line.labels, progress);
+    PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
     progress.total = pointCount(table);
+    double gridStart = monotonicSeconds();
+    if (peelsDecimalValues(line))
+        moveTableOntoGrid(table);
+    double gridSeconds = monotonicSeconds() - gridStart;
 
     hullpeel::RunTimes times;
     hullpeel::LayerOptions options = layerOptions(line, progress, &times);
     std::vector<uint32_t> layers = onPointFile(line, [&] { return layersOf(table, options); });
     eraseProgress(progress);
     writeLayers(layers, table, line.labels);
-    finishOutput(times);
+    finishOutput(times, gridSeconds);
 }
 
 void runDepth(const CommandLine& line, ProgressLine& progress) {
-    PointTable data = readPoints(line.pointFile, line, false, progress);
-    PointTable queries = readPoints(line.queryFile, line, line.labels, progress);
+    PointTable data = readPoints(line.pointFile, line, false, false, progress);
+    PointTable queries = readPoints(line.queryFile, line, true, line.labels, progress);
+    double gridStart = monotonicSeconds();
+    if (peelsDecimalValues(line))
+        moveTablesOntoSharedGrid(data, queries);
+    double gridSeconds = monotonicSeconds() - gridStart;
     size_t dataPoints = data.points.size(), queryPoints = queries.points.size();
     progress.total = dataPoints;
 
@@ -146,13 +166,13 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
         try {
             return hullpeel::peelingDepth(data.points, queries.points, options);
         } catch (const hullpeel::NonFiniteQuery& query) {
-            throw queryNotFiniteFailure(inputName(line.queryFile), query.row + 1 + (line.header ? 1 : 0));
+            throw queryNotFiniteFailure(inputName(line.queryFile), query.row + 1 + (line.queryHeader ? 1 : 0));
         }
     });
     eraseProgress(progress);
     size_t divisor = line.normalize == Normalize::layers ? times.layers : dataPoints;
     writeDepths(depths, queries, line.labels, line.normalize, divisor);
-    finishOutput(times);
+    finishOutput(times, gridSeconds);
 }
 
 // The mesh file is opened first, so that a name it cannot have fails
@@ -162,12 +182,19 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
 void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     OutputFile mesh;
     openOutputFile(mesh, line.meshFile, {{line.pointFile, "the point file"}});
-    PointTable table = readPoints(line.pointFile, line, line.labels, progress);
+    PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
     progress.total = table.points.size();
+    // The mesh's vertices are the file's values; the peeling decides on the grid.
+    double gridStart = monotonicSeconds();
+    std::vector<hullpeel::Point3> peeled;
+    if (peelsDecimalValues(line))
+        peeled = pointsOnGrid(table);
+    std::span<const hullpeel::Point3> decided = peelsDecimalValues(line) ? peeled : table.points;
+    double gridSeconds = monotonicSeconds() - gridStart;
 
     hullpeel::RunTimes times;
     hullpeel::LayerOptions options = layerOptions(line, progress, &times);
-    hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(table.points, options); });
+    hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(decided, options); });
     eraseProgress(progress);
     writeMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.points, hulls);
     closeOutputFile(mesh);
@@ -175,8 +202,7 @@ void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& 
     closeStandardOutput();
     holdFor(seams.holdBeforeReplacing);
     completeOutputFile(mesh);
-    if (profileWanted())
-        writeEverything(2, profileLines(times));
+    writeProfile(times, gridSeconds);
 }
 
 void runTask(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {

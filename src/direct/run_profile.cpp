@@ -30,3 +30,9 @@ std::string profileLines(const hullpeel::RunTimes& times) {
                   times.marginPerPoint, times.uncertified, times.certificateSearches, times.certificatesFound, times.certifying);
     return lines + text;
 }
+
+std::string decimalGridLine(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "hullpeel-profile: decimal grid %.3f s\n", seconds);
+    return text;
+}

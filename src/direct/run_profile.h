@@ -6,7 +6,9 @@
 //   hullpeel-profile: hulls 10.651 s
 // and with HULLPEEL_PROFILE=2 a fifth line, how the run peeled:
 //   hullpeel-profile: plain loop 0.092 s, rows from layer 2: 128 blocks, 0.60 margin points per point, 1239 points on a block's hull
-// (bench/layers keeps these lines in its results).
+// (bench/layers keeps these lines in its results), after a first line,
+// the time of moving the points onto their decimal grid:
+//   hullpeel-profile: decimal grid 0.012 s
 #pragma once
 
 #include <string>
@@ -16,3 +18,5 @@
 bool profileWanted();
 
 std::string profileLines(const hullpeel::RunTimes& times);
+
+std::string decimalGridLine(double seconds);

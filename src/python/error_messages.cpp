@@ -45,6 +45,10 @@ std::string engineValue(py::handle engine) {
     return "engine must be \"exact\" or \"qhull\", got " + shown(engine);
 }
 
+std::string valuesValue(py::handle values) {
+    return "values must be \"decimal\" or \"binary\", got " + shown(values);
+}
+
 std::string threadsValue(py::handle threads) {
     return "threads must be None or a positive integer, got " + shown(threads);
 }

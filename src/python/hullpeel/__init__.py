@@ -35,6 +35,7 @@ def convex_layers(
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
     progress: Union[bool, numpy.bool_, Callable[[int, int], object], None] = False,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> numpy.typing.NDArray[numpy.int32]:
     """The convex layer of every point: its depth in an onion peeling of the set.
 
@@ -68,14 +69,24 @@ def convex_layers(
         less often if it is slow (its calls take at most a fifth of the run),
         but the first and the last call are always made. An exception it
         raises ends the run and propagates.
+    values: "decimal" (the default) peels, with engine="exact", the decimal
+        values the doubles print as: each column whose shortest decimals
+        (what repr shows, and what numpy.loadtxt read from a file) have at
+        most k digits after the point is peeled as those decimals times
+        10^k, exact integers, where they fit below 2^53 (shifted by one
+        integer if need be); a column with a value of 16 significant digits
+        or more keeps its doubles. A point exactly on a face in decimal
+        terms (0.1, 0.1, 0.8 on x + y + z = 1) is then on it, and a change
+        of units never changes a layer. "binary" peels the doubles as they
+        are (engine="qhull" always does).
 
     Returns a numpy.ndarray of int32, shape (n,): one layer per row, in row
     order. Ctrl-C during the run raises KeyboardInterrupt.
 
     Raises ValueError for a shape other than (n, d) with d from 2 to 8,
     engine="exact" on 4 dimensions or more, a NaN or infinite coordinate
-    (naming the first such row, counted from 0), an unknown engine,
-    a threads value that is not a positive integer or a progress value that
+    (naming the first such row, counted from 0), an unknown engine or
+    values, a threads value that is not a positive integer or a progress value that
     is neither a bool nor a callable; QhullError (a RuntimeError) when the
     qhull engine refuses a remainder; MemoryError when the library runs out
     of memory, and RuntimeError when it fails otherwise.
@@ -89,7 +100,7 @@ def convex_layers(
     >>> hullpeel.convex_layers([[0, 0], [2, 0], [0, 2], [2, 2], [1, 1]])
     array([0, 0, 0, 0, 1], dtype=int32)
     """
-    return _hullpeel.convex_layers(points, engine, threads, progress)
+    return _hullpeel.convex_layers(points, engine, threads, progress, values)
 
 
 class LayerHulls(NamedTuple):
@@ -118,14 +129,16 @@ def layer_hulls(
     *,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> LayerHulls:
     """The convex layers of 3-d points and the hull of every layer, as a LayerHulls.
 
     The hull of layer k is the hull of the points left before layer k is
     peeled: its corners are exactly the points of layer k, and the hulls
     are nested. points must have shape (n, 3) (3-d points only; a ValueError
-    says so otherwise); engine and threads are taken, and refused, as
-    convex_layers takes them; the layers are convex_layers' own. The GIL is
+    says so otherwise); engine, threads and values are taken, and refused,
+    as convex_layers takes them (the triangles name rows: their corners are
+    the array's own values); the layers are convex_layers' own. The GIL is
     released while the library works; Ctrl-C raises KeyboardInterrupt.
 
     A tetrahedron around one point: four triangles of layer 0, and the
@@ -138,7 +151,7 @@ def layer_hulls(
     >>> hulls.triangles.shape, hulls.triangle_layers.tolist(), hulls.segments.shape
     ((4, 3), [0, 0, 0, 0], (0, 2))
     """
-    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads))
+    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads, values))
 
 
 @overload
@@ -149,6 +162,7 @@ def peeling_depth(
     normalize: None = None,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> numpy.typing.NDArray[numpy.int32]: ...
 
 
@@ -160,6 +174,7 @@ def peeling_depth(
     normalize: Literal["n", "layers"],
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> numpy.typing.NDArray[numpy.float64]: ...
 
 
@@ -170,6 +185,7 @@ def peeling_depth(
     normalize: Optional[Literal["n", "layers"]] = None,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64]]:
     """The peeling depth of every query point in the convex layers of data.
 
@@ -186,6 +202,9 @@ def peeling_depth(
         the number of data rows, "layers" for the depth over the number of
         layers, as float64 (0 when data is empty).
     engine, threads: as convex_layers takes them, for peeling the data.
+    values: as convex_layers takes it; with "decimal" the queries and the
+        data share each column's scale, so a query exactly on a face in
+        decimal terms is on it.
 
     Returns a numpy.ndarray of shape (len(queries),), in query order. The
     GIL is released while the library works; Ctrl-C raises
@@ -202,4 +221,4 @@ def peeling_depth(
     >>> hullpeel.peeling_depth([[1, 1, 1], [0, 0, 0], [5, 5, 5]], cube + [[1, 1, 1]])
     array([2, 1, 0], dtype=int32)
     """
-    return _hullpeel.peeling_depth(queries, data, normalize, engine, threads)
+    return _hullpeel.peeling_depth(queries, data, normalize, engine, threads, values)
