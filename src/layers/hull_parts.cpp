@@ -1,13 +1,11 @@
 // Large subsets are hulled in parts: the extreme points of a union are
 // among the extreme points of its parts, so compact parts are hulled in
 // parallel and only what they keep goes on to the next round.
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
 
 #include "layers/hull_step.h"
 #include "layers/morton_key.h"
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -54,7 +52,7 @@ Box boxOf(std::span<const Point3> points, std::span<const uint32_t> subset, size
 std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
     constexpr size_t kGrain = 4096;
     Box first{points[subset[0]], points[subset[0]]};
-    Box box = tbb::parallel_reduce(
+    Box box = reduceOnPool(
         tbb::blocked_range<size_t>(0, subset.size(), kGrain), first,
         [&](const tbb::blocked_range<size_t>& r, Box b) { return boxOf(points, subset, r.begin(), r.end(), b); },
         [](Box a, const Box& b) {
@@ -64,7 +62,7 @@ std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, 
         });
     const Point3 low = box.low, high = box.high;
     std::vector<uint32_t> cell(subset.size());
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
+    forOnPool(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {
             const Point3& p = points[subset[k]];
             cell[k] = static_cast<uint32_t>(mortonKey(p, low, high, kGridBits));
@@ -102,7 +100,7 @@ namespace {
 std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<std::vector<uint32_t>> parts,
                                   const HullStep& step, uint32_t layer) {
     while (parts.size() > 1) {
-        tbb::parallel_for(size_t{0}, parts.size(), [&](size_t k) { parts[k] = step.partCandidates(points, parts[k]); });
+        forOnPool(size_t{0}, parts.size(), [&](size_t k) { parts[k] = step.partCandidates(points, parts[k]); });
         size_t kept = 0;
         for (const auto& part : parts)
             kept += part.size();

@@ -16,7 +16,7 @@
 #include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
 #include "layers/peeling_depth.h"
-#include "layers/run_settings.h"
+#include "layers/thread_pool.h"
 #include "python/error_messages.h"
 #include "python/hull_functions.h"
 #include "python/library_errors.h"
@@ -30,6 +30,7 @@ namespace py = pybind11;
 namespace {
 
 py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::handle threads, py::handle progress) {
+    hullpeel::touchThreadLocals();
     hullpeel::LayerOptions options;
     options.engine = engineNamed(engine);
     options.threads = threadCount(threads);
