@@ -112,7 +112,10 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
             if (options.progress)
                 options.progress({Phase::peeling, layer, inputLeft});
             auto hullStart = std::chrono::steady_clock::now();
-            std::vector<uint32_t> found = layerExtremePoints(points, left, step, layer);
+            std::vector<uint32_t> found = layerExtremePoints(points, left, step, layer, [&] {
+                if (options.progress)
+                    options.progress({Phase::peeling, layer, inputLeft});
+            });
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hullStart).count();
             if (found.empty())
                 throw std::logic_error("convexLayers: a layer without points");

@@ -18,6 +18,7 @@ namespace hullpeel {
 namespace {
 
 thread_local QhullLeftovers leftovers;
+thread_local const std::function<void()>* scopedCheck = nullptr;
 
 // Within a hull, qhull calls nothing of ours but its message stream: with
 // 'TF<n>' it writes a report there every n new facets, and the stream's
@@ -104,13 +105,17 @@ struct QhullContext {
 
 QhullLeftovers lastQhullLeftovers() { return leftovers; }
 
+ScopedQhullCheck::ScopedQhullCheck(const std::function<void()>& check) : outer(scopedCheck) { scopedCheck = &check; }
+
+ScopedQhullCheck::~ScopedQhullCheck() { scopedCheck = outer; }
+
 QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset,
                              const std::function<void()>& check) {
     // qh_new_qhull takes the array as writable; it does not change it
     // without options that scale or project.
     std::vector<coordT> coords(packed.begin(), packed.end());
     QhullResult result;
-    MessageStream messages(check ? &check : nullptr);
+    MessageStream messages(check ? &check : scopedCheck);
     if (!messages.file)
         throw std::bad_alloc();
     {

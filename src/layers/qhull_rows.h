@@ -21,6 +21,17 @@ namespace hullpeel {
 QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset,
                              const std::function<void()>& check = {});
 
+// Within its scope, the qhull hulls this thread runs without a check of
+// their own call `check` as theirs (hull_parts.cpp: the parts of a layer
+// are hulled through a seam that takes no check).
+struct ScopedQhullCheck {
+    explicit ScopedQhullCheck(const std::function<void()>& check);
+    ~ScopedQhullCheck();
+    ScopedQhullCheck(const ScopedQhullCheck&) = delete;
+    ScopedQhullCheck& operator=(const ScopedQhullCheck&) = delete;
+    const std::function<void()>* outer;
+};
+
 // The layer a remainder of distinct rows makes. qhull needs d + 1 points;
 // fewer are a simplex when they are affinely independent (decided
 // exactly), and all of them are the layer. Fewer that are affinely
