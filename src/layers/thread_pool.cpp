@@ -29,7 +29,15 @@ namespace {
 // reservation failed to start them before any allocation failed.
 constexpr size_t kWorkerStack = size_t{1} << 20;
 
+// The controls that size the pool, and an arena that holds it.
+struct Pool {
+    tbb::global_control stacks;
+    tbb::global_control width;
+    tbb::task_arena arena;
+};
+
 std::once_flag poolStart;
+Pool* pool = nullptr;
 std::atomic<bool> forkedChild{false};
 std::atomic<unsigned> poolWidth{1};
 
@@ -114,12 +122,12 @@ void start() {
     // own state may be gone before a static's destructor would run. The
     // arena keeps TBB's workers from being let go between runs (they would
     // be started again, under whatever limit holds then).
-    new tbb::global_control(tbb::global_control::thread_stack_size, kWorkerStack);
-    new tbb::global_control(tbb::global_control::max_allowed_parallelism, workers + 1);
-    auto* arena = new tbb::task_arena(static_cast<int>(workers + 1));
-    arena->initialize();
+    pool = new Pool{{tbb::global_control::thread_stack_size, kWorkerStack},
+                    {tbb::global_control::max_allowed_parallelism, workers + 1},
+                    tbb::task_arena(static_cast<int>(workers + 1))};
+    pool->arena.initialize();
     if (workers > 0)
-        startWorkers(*arena, workers + 1);
+        startWorkers(pool->arena, workers + 1);
     poolWidth = workers + 1;
 }
 
