@@ -1,19 +1,16 @@
 """The module under faults: a fork while a call runs in another thread
 leaves the child a working module; an address-space limit ends a call
-with MemoryError (and hullpeel-direct with one line), never an abort;
-Ctrl-C stops a long qhull hull in high dimensions within a second."""
+with MemoryError, never an abort (hullpeel-direct's limits are in
+tests/direct/failure_paths_test.cpp); Ctrl-C stops a long qhull hull in
+high dimensions within a second."""
 import os
 import resource
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-import numpy
-
-import fixtures
 import hullpeel
 
 RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fault_run.py")
@@ -75,31 +72,6 @@ class AddressSpaceLimit(unittest.TestCase):
                     outcomes.add(line.split(":")[0])
         # The limits are chosen so that some calls finish and some do not.
         self.assertIn("ok", outcomes)
-
-    def test_the_command_prints_one_line(self):
-        command = fixtures.direct_command()
-        if built_with_address_sanitizer(command):
-            self.skipTest("AddressSanitizer's reservations leave no room under RLIMIT_AS")
-        with tempfile.TemporaryDirectory() as directory:
-            path = os.path.join(directory, "points.csv")
-            numpy.savetxt(path, numpy.random.default_rng(11).random((200_000, 3)), delimiter=",", fmt="%.6f")
-            statuses = set()
-            for limit in (60, 100, 200, 300):
-                with self.subTest(limit_mb=limit):
-                    def limit_address_space(limit=limit):
-                        resource.setrlimit(resource.RLIMIT_AS, (limit * MEGABYTE, limit * MEGABYTE))
-
-                    run = subprocess.run([command, "--no-progress", path], capture_output=True, text=True,
-                                         timeout=120, preexec_fn=limit_address_space)
-                    statuses.add(run.returncode)
-                    self.assertNotIn(run.returncode, CRASHES, run.stderr[-2000:])
-                    if run.returncode == 0:
-                        self.assertEqual(len(run.stdout.split()), 200_000)
-                        self.assertEqual(run.stderr, "")
-                    else:
-                        self.assertEqual(run.stderr, "hullpeel-direct: out of memory\n")
-            self.assertIn(0, statuses)
-            self.assertGreater(len(statuses), 1, "no limit was tight enough to fail")
 
 
 class Interrupt(unittest.TestCase):
