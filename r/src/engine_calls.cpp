@@ -19,6 +19,7 @@
 #include "layers/layer_hulls.h"
 #include "layers/peeling_depth.h"
 #include "layers/run_settings.h"
+#include "layers/thread_pool.h"
 
 using Rcpp::_;
 

@@ -20,9 +20,6 @@
 #include <CGAL/Delaunay_triangulation_cell_base_3.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
@@ -294,7 +291,7 @@ Adjacency joinedRows(size_t pointCount, const BlockPartition& partition, std::ve
 
 Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const std::function<void()>& tick) {
     size_t threads =
-        points.size() < kPoolFrom ? 1 : static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+        points.size() < kPoolFrom ? 1 : size_t{poolConcurrency()};
     if (points.size() < 2) {
         Adjacency lone;
         lone.offsets.assign(points.size() + 1, 0);

@@ -1,13 +1,12 @@
 #include "layers/any_dimension.h"
 
-#include <tbb/task_arena.h>
-
 #include <chrono>
 #include <limits>
 #include <string>
 
 #include "layers/distinct_rows.h"
 #include "layers/plane_layers.h"
+#include "layers/pool_use.h"
 #include "layers/qhull_hull.h"
 #include "layers/qhull_layers_nd.h"
 #include "layers/run_settings.h"
@@ -59,6 +58,7 @@ UnsupportedDimension::UnsupportedDimension(size_t dimension, LayerEngine engine)
 // (std::invalid_argument): a missing coordinate is a caller's slip, not a
 // shorter set.
 std::vector<uint32_t> convexLayers(const PointRows& points, LayerOptions options) {
+    touchThreadLocals();
     const size_t d = points.dimension;
     if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
         throw UnsupportedDimension(d, options.engine);
@@ -75,8 +75,7 @@ std::vector<uint32_t> convexLayers(const PointRows& points, LayerOptions options
     }
     if (points.size() >= std::numeric_limits<uint32_t>::max())
         throw TooManyPoints("convexLayers: more than 4294967294 points");
-    tbb::task_arena arena(static_cast<int>(usableThreads(options.threads)));
-    return arena.execute([&] { return run(points, options); });
+    return runOnPool(options.threads, [&] { return run(points, options); });
 }
 
 }  // namespace hullpeel

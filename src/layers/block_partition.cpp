@@ -1,11 +1,11 @@
 #include "layers/block_partition.h"
 
-#include <tbb/parallel_invoke.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -79,7 +79,7 @@ struct Builder {
         });
         int32_t left = -1, right = -1;
         if (to - from > 100000)
-            tbb::parallel_invoke([&] { left = build(from, middle); }, [&] { right = build(middle, to); });
+            invokeOnPool([&] { left = build(from, middle); }, [&] { right = build(middle, to); });
         else {
             left = build(from, middle);
             right = build(middle, to);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -37,6 +38,9 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     Witnesses witnesses(start.certify ? count : 0);
     size_t distinctLeft = count;
     uint32_t layer = start.layer;
+    std::function<void()> check;
+    if (options.progress)
+        check = [&] { options.progress({Phase::peeling, layer, inputLeft}); };
     auto peel = [&] {
         for (uint32_t v : found) {
             layerOf[v] = layer;
@@ -81,8 +85,8 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             subset = hulled;
         }
         counts.candidateVisits += subset.size();
-        found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer)
-                                   : layerExtremePoints(points, subset, step, layer);
+        found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer, check)
+                                   : layerExtremePoints(points, subset, step, layer, check);
         if (found.empty())
             throw std::logic_error("convexLayers: a layer without points");
         peel();

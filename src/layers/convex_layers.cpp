@@ -1,8 +1,5 @@
 #include "layers/convex_layers.h"
 
-#include <tbb/global_control.h>
-#include <tbb/task_arena.h>
-
 #include <chrono>
 #include <limits>
 #include <numeric>
@@ -115,7 +112,10 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
             if (options.progress)
                 options.progress({Phase::peeling, layer, inputLeft});
             auto hullStart = std::chrono::steady_clock::now();
-            std::vector<uint32_t> found = layerExtremePoints(points, left, step, layer);
+            std::vector<uint32_t> found = layerExtremePoints(points, left, step, layer, [&] {
+                if (options.progress)
+                    options.progress({Phase::peeling, layer, inputLeft});
+            });
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - hullStart).count();
             if (found.empty())
                 throw std::logic_error("convexLayers: a layer without points");
@@ -168,18 +168,13 @@ std::vector<uint32_t> run(std::span<const Point3> input, const LayerOptions& opt
 
 std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const LayerOptions& options,
                                         const RouteTuning& tuning) {
+    touchThreadLocals();
     // Indices are 32 bits, and one value is kept free as "no layer yet".
     if (points.size() >= std::numeric_limits<uint32_t>::max())
         throw TooManyPoints("convexLayers: more than 4294967294 points");
-    // The pool's threads run hulls (CGAL's quickhull is a loop, not a
-    // recursion), sorts and loops: 1 MiB of stack each is plenty, and in a
-    // small address space (ulimit -v 40000, 10^5 points) TBB's default
-    // reservation failed to start them before any allocation failed.
     if (points.size() < kPoolFrom)
         return run(points, options, tuning);
-    tbb::global_control stacks(tbb::global_control::thread_stack_size, size_t{1} << 20);
-    tbb::task_arena arena(static_cast<int>(usableThreads(options.threads)));
-    return arena.execute([&] { return run(points, options, tuning); });
+    return runOnPool(options.threads, [&] { return run(points, options, tuning); });
 }
 
 std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options) {

@@ -1,9 +1,5 @@
 #include "layers/morton_order.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
-#include <tbb/parallel_sort.h>
-
 #include <algorithm>
 #include <array>
 
@@ -47,7 +43,7 @@ std::vector<uint32_t> mortonOrder(std::span<const Point3> points, std::span<cons
     };
     const bool small = subset.size() < kPoolFrom;
     const tbb::blocked_range<size_t> all(0, subset.size(), 1 << 14);
-    Bounds b = small ? bound(all, first) : tbb::parallel_reduce(all, first, bound, join);
+    Bounds b = small ? bound(all, first) : reduceOnPool(all, first, bound, join);
     // Key and index in one word would need 95 bits: pairs, sorted by key
     // and then index, so the order is the same on every run.
     std::vector<std::pair<uint64_t, uint32_t>> keyed(subset.size());
@@ -61,7 +57,7 @@ std::vector<uint32_t> mortonOrder(std::span<const Point3> points, std::span<cons
     if (small)
         key(all);
     else
-        tbb::parallel_for(all, key);
+        forOnPool(all, key);
     sortOnPoolIfLarge(keyed.begin(), keyed.end());
     std::vector<uint32_t> out(subset.size());
     forEachOnPoolIfLarge(subset.size(), subset.size(), [&](size_t k) { out[k] = keyed[k].second; });

@@ -10,10 +10,7 @@
 // walk there ended.
 #include "layers/peeling_depth.h"
 
-#include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,6 +19,7 @@
 #include <thread>
 
 #include "layers/layer_triangulations.h"
+#include "layers/pool_use.h"
 #include "layers/query_order.h"
 #include "layers/run_settings.h"
 
@@ -164,17 +162,14 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
     std::vector<uint32_t> depths(queries.size(), 0);
     if (queries.empty() || hulls.triangulations.empty())
         return depths;
-    tbb::task_arena arena(static_cast<int>(threads));
-    arena.execute([&] {
+    runOnPool(threads, [&] {
         std::vector<size_t> order = zOrder(queries);
         DepthSearch search(hulls);
-        tbb::enumerable_thread_specific<Walker> walkers;
         std::atomic<size_t> done{0};
         const std::thread::id caller = std::this_thread::get_id();
         auto lastReport = std::chrono::steady_clock::now();
         constexpr size_t kCount = 64;  // queries between looks at the clock and the count done
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, order.size(), 256), [&](const tbb::blocked_range<size_t>& r) {
-            Walker& walker = walkers.local();
+        auto locate = [&](const tbb::blocked_range<size_t>& r, Walker& walker) {
             bool onCaller = std::this_thread::get_id() == caller;
             for (size_t i = r.begin(); i < r.end(); ++i) {
                 size_t row = order[i];
@@ -191,7 +186,15 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
                 }
             }
             done += (r.end() - r.begin()) % kCount;
-        });
+        };
+        const tbb::blocked_range<size_t> all(0, order.size(), 256);
+        if (!poolUsable()) {
+            Walker walker;
+            locate(all, walker);
+            return;
+        }
+        tbb::enumerable_thread_specific<Walker> walkers;
+        forOnPool(all, [&](const tbb::blocked_range<size_t>& r) { locate(r, walkers.local()); });
     });
     return depths;
 }

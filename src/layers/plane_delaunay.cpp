@@ -11,13 +11,13 @@
 #include <CGAL/spatial_sort.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/property_map.h>
-#include <tbb/parallel_for.h>
 
 #include <algorithm>
 #include <memory>
 #include <numeric>
 
 #include "layers/own_threads.h"
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -97,7 +97,7 @@ Adjacency planeDelaunayAdjacency(std::span<const Point3> points, const std::func
     }
     edges = {};
     tick();
-    tbb::parallel_for(size_t{0}, count, [&](size_t i) {
+    forOnPool(size_t{0}, count, [&](size_t i) {
         std::sort(adjacency.neighbours.begin() + adjacency.offsets[i],
                   adjacency.neighbours.begin() + adjacency.offsets[i + 1]);
     });

@@ -35,7 +35,10 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
         options.progress({Phase::peeling, 0, inputCount});
     std::vector<uint32_t> all(count);
     std::iota(all.begin(), all.end(), 0u);
-    PeelStart start{0, layerExtremePoints(points, all, step, 0)};
+    PeelStart start{0, layerExtremePoints(points, all, step, 0, [&] {
+                        if (options.progress)
+                            options.progress({Phase::peeling, 0, inputCount});
+                    })};
     times.plainLoop = secondsSince(clock);
     times.rowsFrom = 1;
     times.blocks = 1;

@@ -1,14 +1,11 @@
 #include "layers/query_order.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
 #include "layers/morton_key.h"
+#include "layers/pool_use.h"
 
 namespace hullpeel {
 
@@ -22,13 +19,13 @@ std::vector<size_t> zOrder(std::span<const Point3> points) {
         high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
     }
     std::vector<std::pair<uint64_t, size_t>> keyed(points.size());
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, points.size(), 4096), [&](const tbb::blocked_range<size_t>& r) {
+    forOnPool(tbb::blocked_range<size_t>(0, points.size(), 4096), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t i = r.begin(); i < r.end(); ++i) {
             const Point3& p = points[i];
             keyed[i] = {mortonKey(p, low, high, 21), i};
         }
     });
-    tbb::parallel_sort(keyed.begin(), keyed.end());
+    sortOnPool(keyed.begin(), keyed.end());
     for (size_t i = 0; i < keyed.size(); ++i)
         order[i] = keyed[i].second;
     return order;

@@ -1,7 +1,6 @@
 #include "layers/witness_certificates.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <tbb/parallel_for.h>
 
 #include <atomic>
 
@@ -221,7 +220,7 @@ std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, c
     if (candidates.size() < kPoolFrom)
         decide(0, candidates.size());
     else
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, candidates.size(), 128),
+        forOnPool(tbb::blocked_range<size_t>(0, candidates.size(), 128),
                           [&](const tbb::blocked_range<size_t>& r) { decide(r.begin(), r.end()); });
     witnesses.attempts += attempts;
     witnesses.found += found;

@@ -9,6 +9,7 @@
 #include "layers/layer_hulls.h"
 #include "layers/peeling_depth.h"
 #include "python/decimal_rows.h"
+#include "layers/thread_pool.h"
 #include "python/error_messages.h"
 #include "python/library_errors.h"
 #include "python/point_rows.h"
@@ -57,6 +58,7 @@ py::array_t<double> shares(const std::vector<uint32_t>& depths, size_t divisor) 
 }  // namespace
 
 py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads, py::handle values) {
+    hullpeel::touchThreadLocals();
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
     hullpeel::ValuesMeant meant = valuesNamed(values);
@@ -78,6 +80,7 @@ py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads,
 
 py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normalize, py::handle engine,
                          py::handle threads, py::handle values) {
+    hullpeel::touchThreadLocals();
     Normalize by = normalizeNamed(normalize);
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);

@@ -18,6 +18,7 @@
 #include "layers/peeling_depth.h"
 #include "layers/run_settings.h"
 #include "python/decimal_rows.h"
+#include "layers/thread_pool.h"
 #include "python/error_messages.h"
 #include "python/hull_functions.h"
 #include "python/library_errors.h"
@@ -32,6 +33,7 @@ namespace {
 
 py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::handle threads, py::handle progress,
                                     py::handle values) {
+    hullpeel::touchThreadLocals();
     hullpeel::LayerOptions options;
     options.engine = engineNamed(engine);
     hullpeel::ValuesMeant meant = valuesNamed(values);

@@ -60,6 +60,11 @@ TEST(FailurePaths, AddressSpaceLimits) {
         {"700000", {}, 0, ""},
         {"700000", {"--labels"}, 0, ""},
         {"400000", {"--threads", "1"}, 0, ""},
+        // Room for the peel but not for a thread per core: the pool takes
+        // the threads that fit, and the layers are the same (these limits
+        // failed as "pthread_create has failed" from TBB's pool).
+        {"50000", {}, 0, ""},
+        {"80000", {}, 0, ""},
         // 10^5 points peel on the plain loop in about 22 MB of address
         // space on one or two threads: 12 MB is far below, yet enough to start.
         {"12000", {}, 1, "hullpeel-direct: out of memory\n"},
@@ -80,7 +85,7 @@ TEST(FailurePaths, AddressSpaceLimits) {
         EXPECT_EQ(r.termSignal, 0);
         EXPECT_EQ(r.exitStatus, row.status);
         EXPECT_EQ(r.err, row.err);
-        if (row.status == 0 && row.options.empty()) {
+        if (row.status == 0 && (row.options.empty() || row.options[0] != "--labels")) {
             EXPECT_TRUE(r.out == unlimited.out) << "the layers differ";
         }
         if (row.status != 0) {
