@@ -42,3 +42,10 @@ thread_count <- function(threads, call) {
   }
   as.double(threads)
 }
+
+check_values <- function(values, call) {
+  if (!is.character(values) || length(values) != 1 || is.na(values) || !values %in% c("decimal", "binary")) {
+    hullpeel_stop(values_message(values), call)
+  }
+  values
+}

@@ -32,6 +32,10 @@ threads_message <- function(threads) {
   sprintf("threads must be NULL or a whole number from 1 up, got %s", shown(threads))
 }
 
+values_message <- function(values) {
+  sprintf("values must be \"decimal\" or \"binary\", got %s", shown(values))
+}
+
 normalize_message <- function(normalize) {
   sprintf("normalize must be TRUE or FALSE, got %s", shown(normalize))
 }

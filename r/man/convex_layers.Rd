@@ -11,7 +11,7 @@ a later layer (three collinear points left over give their middle point the
 next layer).
 }
 \usage{
-convex_layers(x, engine = "exact", threads = NULL)
+convex_layers(x, engine = "exact", threads = NULL, values = "decimal")
 }
 \arguments{
 \item{x}{a numeric matrix or a data frame of numeric columns, one row a
@@ -23,6 +23,13 @@ coordinates beyond 1e100 in magnitude).}
 \item{threads}{the number of threads, \code{NULL} for every hardware
 thread; a larger number than the machine runs is taken as that many. The
 layers do not depend on it.}
+\item{values}{\code{"decimal"} (the default): with the exact engine in 2
+and 3 columns, the layers are those of the decimal values the doubles stand
+for (each double's shortest decimal, what \code{read.csv} read and
+\code{print} shows), each column on the grid of its digits, so a point on a
+face in decimal terms is on it and a change of units never changes a layer;
+a column with a value of 16 or more significant digits keeps its doubles.
+\code{"binary"}: the binary doubles themselves.}
 }
 \value{
 An integer vector, one layer per row of \code{x} in row order, from 0.

@@ -8,12 +8,12 @@ the hull of the points left before layer k is peeled: its corners are
 exactly the points of layer k, and the hulls are nested.
 }
 \usage{
-layer_hulls(x, engine = "exact", threads = NULL)
+layer_hulls(x, engine = "exact", threads = NULL, values = "decimal")
 }
 \arguments{
 \item{x}{a numeric matrix or a data frame of numeric columns, 3 columns (3-d
 points only; other dimensions are an error that says so).}
-\item{engine, threads}{as \code{\link{convex_layers}} takes them.}
+\item{engine, threads, values}{as \code{\link{convex_layers}} takes them.}
 }
 \value{
 A list of

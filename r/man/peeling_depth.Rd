@@ -11,7 +11,8 @@ predicates, whichever engine peels the data. It takes the arguments of
 gives the depth over the number of rows of \code{data} as it does.
 }
 \usage{
-peeling_depth(x, data, normalize = TRUE, engine = "exact", threads = NULL)
+peeling_depth(x, data, normalize = TRUE, engine = "exact", threads = NULL,
+              values = "decimal")
 }
 \arguments{
 \item{x}{the points whose depth is wanted: a numeric matrix or a data frame
@@ -22,8 +23,10 @@ columns, as many as \code{x} has. Today the depth takes 3-d points
 \item{normalize}{\code{TRUE} for the depth over the number of rows of
 \code{data} (a double, 0 when \code{data} has no rows), \code{FALSE} for
 the count of layers (an integer).}
-\item{engine, threads}{as \code{\link{convex_layers}} takes them, for
-peeling \code{data}.}
+\item{engine, threads, values}{as \code{\link{convex_layers}} takes them, for
+peeling \code{data}; with \code{values = "decimal"} the queries and
+\code{data} share each column's grid, so a query on a face in decimal terms
+is on it.}
 }
 \value{
 A vector with one depth per row of \code{x}, in row order: doubles with

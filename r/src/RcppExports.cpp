@@ -11,21 +11,22 @@ Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
 // convexLayersCall
-Rcpp::List convexLayersCall(Rcpp::NumericMatrix x, std::string engine, double threads);
-RcppExport SEXP _hullpeel_convexLayersCall(SEXP xSEXP, SEXP engineSEXP, SEXP threadsSEXP) {
+Rcpp::List convexLayersCall(Rcpp::NumericMatrix x, std::string engine, double threads, std::string values);
+RcppExport SEXP _hullpeel_convexLayersCall(SEXP xSEXP, SEXP engineSEXP, SEXP threadsSEXP, SEXP valuesSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type x(xSEXP);
     Rcpp::traits::input_parameter< std::string >::type engine(engineSEXP);
     Rcpp::traits::input_parameter< double >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(convexLayersCall(x, engine, threads));
+    Rcpp::traits::input_parameter< std::string >::type values(valuesSEXP);
+    rcpp_result_gen = Rcpp::wrap(convexLayersCall(x, engine, threads, values));
     return rcpp_result_gen;
 END_RCPP
 }
 // peelingDepthCall
-Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads);
-RcppExport SEXP _hullpeel_peelingDepthCall(SEXP xSEXP, SEXP dataSEXP, SEXP engineSEXP, SEXP threadsSEXP) {
+Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads, std::string values);
+RcppExport SEXP _hullpeel_peelingDepthCall(SEXP xSEXP, SEXP dataSEXP, SEXP engineSEXP, SEXP threadsSEXP, SEXP valuesSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -33,20 +34,22 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type data(dataSEXP);
     Rcpp::traits::input_parameter< std::string >::type engine(engineSEXP);
     Rcpp::traits::input_parameter< double >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(peelingDepthCall(x, data, engine, threads));
+    Rcpp::traits::input_parameter< std::string >::type values(valuesSEXP);
+    rcpp_result_gen = Rcpp::wrap(peelingDepthCall(x, data, engine, threads, values));
     return rcpp_result_gen;
 END_RCPP
 }
 // layerHullsCall
-Rcpp::List layerHullsCall(Rcpp::NumericMatrix x, std::string engine, double threads);
-RcppExport SEXP _hullpeel_layerHullsCall(SEXP xSEXP, SEXP engineSEXP, SEXP threadsSEXP) {
+Rcpp::List layerHullsCall(Rcpp::NumericMatrix x, std::string engine, double threads, std::string values);
+RcppExport SEXP _hullpeel_layerHullsCall(SEXP xSEXP, SEXP engineSEXP, SEXP threadsSEXP, SEXP valuesSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type x(xSEXP);
     Rcpp::traits::input_parameter< std::string >::type engine(engineSEXP);
     Rcpp::traits::input_parameter< double >::type threads(threadsSEXP);
-    rcpp_result_gen = Rcpp::wrap(layerHullsCall(x, engine, threads));
+    Rcpp::traits::input_parameter< std::string >::type values(valuesSEXP);
+    rcpp_result_gen = Rcpp::wrap(layerHullsCall(x, engine, threads, values));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -61,9 +64,9 @@ END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
-    {"_hullpeel_convexLayersCall", (DL_FUNC) &_hullpeel_convexLayersCall, 3},
-    {"_hullpeel_peelingDepthCall", (DL_FUNC) &_hullpeel_peelingDepthCall, 4},
-    {"_hullpeel_layerHullsCall", (DL_FUNC) &_hullpeel_layerHullsCall, 3},
+    {"_hullpeel_convexLayersCall", (DL_FUNC) &_hullpeel_convexLayersCall, 4},
+    {"_hullpeel_peelingDepthCall", (DL_FUNC) &_hullpeel_peelingDepthCall, 5},
+    {"_hullpeel_layerHullsCall", (DL_FUNC) &_hullpeel_layerHullsCall, 4},
     {"_hullpeel_startThreadsCall", (DL_FUNC) &_hullpeel_startThreadsCall, 0},
     {NULL, NULL, 0}
 };

@@ -10,12 +10,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "layers/any_dimension.h"
 #include "layers/convex_layers.h"
+#include "layers/decimal_grid.h"
 #include "layers/layer_hulls.h"
 #include "layers/peeling_depth.h"
 #include "layers/run_settings.h"
@@ -45,12 +48,34 @@ std::vector<double> rowMajor(const Rcpp::NumericMatrix& x) {
     return out;
 }
 
-std::vector<hullpeel::Point3> points3(const Rcpp::NumericMatrix& x) {
-    size_t rows = x.nrow();
-    std::vector<hullpeel::Point3> out(rows);
-    for (size_t i = 0; i < rows; ++i)
-        out[i] = {x[i], x[rows + i], x[2 * rows + i]};
+std::vector<hullpeel::Point3> points3(const std::vector<double>& rows) {
+    std::vector<hullpeel::Point3> out(rows.size() / 3);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = {rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]};
     return out;
+}
+
+// With values = "decimal" the exact engine peels the decimal values the
+// doubles stand for (their shortest decimals: what read.csv read from a
+// file, what print shows), each column on one grid for every set given,
+// as hullpeel-direct peels the file; "binary" keeps the doubles.
+void moveOntoDecimalGrid(std::initializer_list<std::vector<double>*> sets, size_t columns, const std::string& engine,
+                         const std::string& values) {
+    if (values != "decimal" || engine != "exact" || columns > 3)
+        return;
+    std::vector<hullpeel::AxisDigits> digits(columns);
+    std::vector<std::span<const double>> spans;
+    for (std::vector<double>* set : sets) {
+        std::vector<hullpeel::AxisDigits> own = hullpeel::axisDigitsOf(*set, columns);
+        for (size_t axis = 0; axis < columns; ++axis)
+            hullpeel::takeDigits(digits[axis], own[axis]);
+        spans.emplace_back(*set);
+    }
+    hullpeel::DecimalGrid grid = hullpeel::decimalGridOf(spans, digits);
+    if (hullpeel::changesNothing(grid))
+        return;
+    for (std::vector<double>* set : sets)
+        hullpeel::moveOntoGrid(grid, *set);
 }
 
 Rcpp::IntegerVector integers(const std::vector<uint32_t>& values, int offset = 0) {
@@ -111,26 +136,32 @@ Rcpp::List guarded(const char* rows, size_t points, Work work) {
 }  // namespace
 
 // [[Rcpp::export(.hp_convex_layers)]]
-Rcpp::List convexLayersCall(Rcpp::NumericMatrix x, std::string engine, double threads) {
+Rcpp::List convexLayersCall(Rcpp::NumericMatrix x, std::string engine, double threads, std::string values) {
     return guarded("x", x.nrow(), [&] {
         std::vector<double> rows = rowMajor(x);
+        moveOntoDecimalGrid({&rows}, static_cast<size_t>(x.ncol()), engine, values);
         hullpeel::PointRows points{rows, static_cast<size_t>(x.ncol())};
         return integers(hullpeel::convexLayers(points, optionsOf(engine, threads)));
     });
 }
 
 // [[Rcpp::export(.hp_peeling_depth)]]
-Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads) {
+Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads,
+                            std::string values) {
     return guarded("data", data.nrow(), [&] {
-        std::vector<hullpeel::Point3> queries = points3(x), points = points3(data);
+        std::vector<double> queryRows = rowMajor(x), dataRows = rowMajor(data);
+        moveOntoDecimalGrid({&dataRows, &queryRows}, 3, engine, values);
+        std::vector<hullpeel::Point3> queries = points3(queryRows), points = points3(dataRows);
         return integers(hullpeel::peelingDepth(points, queries, optionsOf(engine, threads)));
     });
 }
 
 // [[Rcpp::export(.hp_layer_hulls)]]
-Rcpp::List layerHullsCall(Rcpp::NumericMatrix x, std::string engine, double threads) {
+Rcpp::List layerHullsCall(Rcpp::NumericMatrix x, std::string engine, double threads, std::string values) {
     return guarded("x", x.nrow(), [&] {
-        std::vector<hullpeel::Point3> points = points3(x);
+        std::vector<double> rows = rowMajor(x);
+        moveOntoDecimalGrid({&rows}, 3, engine, values);
+        std::vector<hullpeel::Point3> points = points3(rows);
         hullpeel::LayerHulls hulls = hullpeel::layerHulls(points, optionsOf(engine, threads));
         return Rcpp::List::create(_["layers"] = integers(hulls.layers), _["triangles"] = rowNumbers(hulls.triangles),
                                   _["triangle_layers"] = integers(hulls.triangleLayers),

@@ -3,9 +3,11 @@
 # tree stays clean) against this build's engine library, then runs its
 # testthat tests from a fresh folder. Skipped, with a note, where R or
 # its packages are missing.
-# Usage: r_package_test.sh SOURCE_DIR ENGINE_LIBRARY R_LIBRARY
+# Usage: r_package_test.sh SOURCE_DIR ENGINE_BUILD_DIR R_LIBRARY
+# (ENGINE_BUILD_DIR: the build's src/layers, whose archives are the engine)
 set -u
-source=$1 library=$2 rlib=$3
+source=$1 rlib=$3
+library=$(find "$2" -name '*.a' | sort | tr '\n' ' ')
 if ! command -v R >/dev/null 2>&1 || ! command -v Rscript >/dev/null 2>&1; then
 	echo "SKIP: R is missing (scripts/setup installs r-base-dev, r-cran-rcpp and r-cran-testthat)"; exit 77
 fi

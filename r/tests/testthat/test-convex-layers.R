@@ -36,3 +36,23 @@ test_that("rows are points, whatever the matrix's type, order or container", {
   expect_identical(convex_layers(x, threads = 1), layers)
   expect_identical(convex_layers(x, threads = 1e30), layers)
 })
+
+test_that("the layers are the decimal values', in every unit; values = \"binary\" keeps the doubles", {
+  # e = (0.1, 0.1, 0.8) lies on the face x + y + z = 1 in decimal terms; its
+  # doubles lie 5.6e-17 beyond it. f is inside.
+  x <- rbind(c(0, 0, 0), c(1, 0, 0), c(0, 1, 0), c(0, 0, 1), c(0.1, 0.1, 0.8), c(0.2, 0.2, 0.2))
+  decimal <- c(0L, 0L, 0L, 0L, 1L, 1L)
+  expect_identical(convex_layers(x), decimal)
+  expect_identical(convex_layers(x, values = "binary"), c(0L, 0L, 0L, 0L, 0L, 1L))
+  # The same points in other units, written as text and read back as R reads a file.
+  for (unit in list(c("0", "10", "1", "8", "2"), c("0", "0.001", "0.0001", "0.0008", "0.0002"))) {
+    text <- sprintf("%s,%s,%s", c(unit[1], unit[2], unit[1], unit[1], unit[3], unit[5]),
+                    c(unit[1], unit[1], unit[2], unit[1], unit[3], unit[5]),
+                    c(unit[1], unit[1], unit[1], unit[2], unit[4], unit[5]))
+    scaled <- as.matrix(read.csv(text = text, header = FALSE))
+    expect_identical(convex_layers(scaled), decimal, info = paste(unit, collapse = " "))
+  }
+  # A query exactly on that face in decimal terms is held by layer 0's hull only.
+  expect_identical(peeling_depth(rbind(c(0.3, 0.3, 0.4)), x[1:4, ], normalize = FALSE), 1L)
+  expect_error(convex_layers(x, values = "exact"), "values must be \"decimal\" or \"binary\"", class = "hullpeel_error")
+})
