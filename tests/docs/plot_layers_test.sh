@@ -252,7 +252,8 @@ for what, arguments, names, title, scales, polygons in FIGURES:
     if len(names) == 3:
         box = panel.get_box_aspect()
         share = sorted(float(b / max(box)) for b in box)
-        check(all(abs(a - b) < 1e-9 for a, b in zip(share, scales)), "%s: box %r, expected %r" % (what, share, scales))
+        check(all(abs(a - b) < 1e-9 for a, b in zip(share, scales)),
+              "%s: box %r, expected %r" % (what, share, scales))
     else:
         aspect = panel.get_aspect()
         check((aspect == "auto") == (scales == "each"), "%s: aspect %r with %s scale" % (what, aspect, scales))
@@ -269,7 +270,8 @@ plt.close("all")
 
 # The README's example file is the generator's output for its seed.
 made = subprocess.run([os.path.join(source, "scripts", "make-geyser"), "11", "272"], capture_output=True, text=True)
-check(made.returncode == 0 and made.stdout == open(geyser).read(), "make-geyser 11 272 differs from examples/geyser.csv")
+check(made.returncode == 0 and made.stdout == open(geyser).read(),
+      "make-geyser 11 272 differs from examples/geyser.csv")
 
 # (what, arguments before OUT.png, status)
 WRONG = [

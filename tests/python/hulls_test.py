@@ -259,7 +259,8 @@ REFUSALS = [
     ("a single complex query", hullpeel.peeling_depth, dict(queries=[1j, 0, 0], data=TETRA), ValueError,
      "queries must hold real numbers, got complex128"),
     ("complex queries as their own data", hullpeel.peeling_depth,
-     dict(queries=numpy.array(TETRA, dtype=numpy.complex64)), ValueError, "queries must hold real numbers, got complex64"),
+     dict(queries=numpy.array(TETRA, dtype=numpy.complex64)), ValueError,
+     "queries must hold real numbers, got complex64"),
     # A single query is read as the one row it is.
     ("a single query of two coordinates", hullpeel.peeling_depth, dict(queries=[1, 2], data=TETRA), ValueError,
      "queries must have shape (n, 3), got (1, 2): peeling_depth takes 3-d points only"),
