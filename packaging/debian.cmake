@@ -41,8 +41,9 @@ else()
   set(python_depends "python3")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${python_depends}, python3-numpy, qhull-bin")
-# hullpeel-plot-layers draws with matplotlib; hullpeel-many-sets needs Dask.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-matplotlib")
+# hullpeel-plot-layers draws with matplotlib, the contours of 2-d files with
+# scipy's hulls; hullpeel-many-sets needs Dask.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "python3-matplotlib, python3-scipy")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-dask, python3-distributed")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_LIST_DIR}/deb/postinst ${CMAKE_CURRENT_LIST_DIR}/deb/prerm)

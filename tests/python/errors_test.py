@@ -38,6 +38,16 @@ REFUSALS = [
      "points must have shape (n, d) with d from 2 to 8, got (2, 3, 1)"),
     ("no columns", dict(points=numpy.zeros((0, 0))), ValueError,
      "points must have shape (n, d) with d from 2 to 8, got (0, 0)"),
+    # Complex numbers are refused as a text that is no number is, whatever
+    # their imaginary parts: a conversion to float64 would drop them.
+    ("complex points", dict(points=numpy.array(CUBE, dtype=complex)), ValueError,
+     "points must hold real numbers, got complex128"),
+    ("complex64 points, imaginary parts 0", dict(points=numpy.array(CUBE, dtype=numpy.complex64)), ValueError,
+     "points must hold real numbers, got complex64"),
+    ("a complex number in a list", dict(points=CUBE + [[1, 2j, 3]]), ValueError,
+     "points must hold real numbers, got complex128"),
+    ("a text that is no number", dict(points=CUBE + [["1", "x", "3"]]), ValueError,
+     "could not convert string to float: 'x'"),
     ("four columns, exact", dict(points=[[1, 2, 3, 4]]), ValueError,
      'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 4'),
     ("NaN", dict(points=with_value(7, 1, numpy.nan)), ValueError, "row 7: coordinate is not a finite number"),

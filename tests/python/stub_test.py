@@ -120,7 +120,7 @@ class PublicTypes(unittest.TestCase):
         rows = [
             (hullpeel.layer_hulls, [("points", positional, empty), ("engine", keyword, "exact"),
                                     ("threads", keyword, None), ("values", keyword, "decimal")], hullpeel.LayerHulls),
-            (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, empty),
+            (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, None),
                                       ("normalize", keyword, None), ("engine", keyword, "exact"),
                                       ("threads", keyword, None), ("values", keyword, "decimal")], None),
         ]
