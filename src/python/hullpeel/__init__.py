@@ -29,17 +29,6 @@ class QhullError(RuntimeError):
     code: int
 
 
-def _real_rows(points: numpy.typing.ArrayLike, argument: str) -> numpy.typing.NDArray[numpy.generic]:
-    """points as an array, refused when it holds complex numbers: their
-    conversion to float64 would drop every imaginary part with only a
-    warning. Any other array goes on as it is, for the extension to read in
-    place or convert once."""
-    array = numpy.asarray(points)
-    if array.dtype.kind == "c":
-        raise ValueError("%s must hold real numbers, got %s" % (argument, array.dtype))
-    return array
-
-
 def convex_layers(
     points: numpy.typing.ArrayLike,
     *,
@@ -113,7 +102,7 @@ def convex_layers(
     >>> hullpeel.convex_layers([[0, 0], [2, 0], [0, 2], [2, 2], [1, 1]])
     array([0, 0, 0, 0, 1], dtype=int32)
     """
-    return _hullpeel.convex_layers(_real_rows(points, "points"), engine, threads, progress, values)
+    return _hullpeel.convex_layers(points, engine, threads, progress, values)
 
 
 class LayerHulls(NamedTuple):
@@ -164,7 +153,7 @@ def layer_hulls(
     >>> hulls.triangles.shape, hulls.triangle_layers.tolist(), hulls.segments.shape
     ((4, 3), [0, 0, 0, 0], (0, 2))
     """
-    return LayerHulls(*_hullpeel.layer_hulls(_real_rows(points, "points"), engine, threads, values))
+    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads, values))
 
 
 @overload
@@ -243,10 +232,10 @@ def peeling_depth(
     >>> hullpeel.peeling_depth(cube + [[1, 1, 1]])
     array([1, 1, 1, 1, 1, 1, 1, 1, 2], dtype=int32)
     """
-    query_rows = _real_rows(queries, "queries")
+    query_rows = numpy.asarray(queries)
     single = query_rows.ndim == 1 and query_rows.shape[0] > 0
     if single:
         query_rows = query_rows[numpy.newaxis, :]  # a view: the one row, read in place
-    data_rows = query_rows if data is None else _real_rows(data, "data")
+    data_rows = query_rows if data is None else data
     depths = _hullpeel.peeling_depth(query_rows, data_rows, normalize, engine, threads, values)
     return depths[0] if single else depths
