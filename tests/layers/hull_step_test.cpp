@@ -102,19 +102,38 @@ TEST(StrictHull, GeneralPositionSetsHaveTheJudgesExtremePoints) {
 
 TEST(StrictHull, DegenerateSetsHaveTheJudgesExtremePointsOrNone) {
     size_t answered = 0, gaveUp = 0;
+    auto judge = [&](const std::vector<PlainPoint>& points, const std::string& name) {
+        std::optional<std::vector<uint32_t>> got =
+            hullpeel::strictHullExtremePoints(asPoints(points), everyIndex(points.size()));
+        if (!got) {
+            ++gaveUp;
+            return false;
+        }
+        ++answered;
+        EXPECT_EQ(sorted(*got), judgedExtreme(points)) << name;
+        return true;
+    };
     for (const std::string& family : layers_check::familyNames())
-        for (const std::string& transform : layers_check::transformNames())
-            for (size_t n : kDegenerateSizes) {
+        for (size_t n : kDegenerateSizes) {
+            std::optional<bool> unscaled;
+            for (const std::string& transform : layers_check::transformNames()) {
                 std::vector<PlainPoint> points = distinct(layers_check::degenerateSet(family, n, 7, transform));
-                std::optional<std::vector<uint32_t>> got =
-                    hullpeel::strictHullExtremePoints(asPoints(points), everyIndex(points.size()));
-                if (!got) {
-                    ++gaveUp;
-                    continue;
+                const std::string name = family + " " + transform + " " + std::to_string(n);
+                bool gotOne = judge(points, name);
+                // Magnitude alone never makes it give up: a set scaled by
+                // a power of two is answered as the set itself is.
+                if (transform == "none") {
+                    unscaled = gotOne;
+                } else if (transform.starts_with("x2^")) {
+                    EXPECT_EQ(gotOne, unscaled) << name;
                 }
-                ++answered;
-                EXPECT_EQ(sorted(*got), judgedExtreme(points)) << family << " " << transform << " " << n;
+                // The same set flattened onto a plane: given up, or right.
+                std::vector<PlainPoint> flat = points;
+                for (PlainPoint& p : flat)
+                    p.z = p.x;
+                judge(distinct(flat), name + " flattened");
             }
+        }
     // Both ways are taken: the test sees answers judged and sets given up.
     EXPECT_GT(answered, 0u);
     EXPECT_GT(gaveUp, 0u);
