@@ -101,7 +101,9 @@ Direction cross(const Direction& a, const Direction& b) {
 
 double dot(const Direction& a, const Kernel::Vector_3& b) { return a.x * b.x() + a.y * b.y() + a.z * b.z(); }
 
-double largestComponent(const Direction& a) { return std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z))); }
+double largestComponent(const Direction& a) {
+    return std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z)));
+}
 
 struct Face {
     std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside

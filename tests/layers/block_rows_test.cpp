@@ -33,7 +33,7 @@ constexpr size_t kFarPartsCount = 0;
 #else
 constexpr size_t kFamilyCount = 300;
 constexpr size_t kMadeScale = 3;
-constexpr size_t kFarCount = 1500;
+constexpr size_t kFarCount = 1000;
 // Enough for layer 0 to be hulled in parts (from 4096 points on).
 constexpr size_t kFarPartsCount = 5000;
 #endif

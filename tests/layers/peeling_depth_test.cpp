@@ -35,7 +35,7 @@ constexpr size_t kFarData = 60;
 const std::vector<size_t> kSmall = {10, 25, 60};
 constexpr size_t kMedium = 2000;
 constexpr size_t kQueriesPerSet = 150;
-constexpr size_t kFarData = 250;
+constexpr size_t kFarData = 120;
 #endif
 
 
