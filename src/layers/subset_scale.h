@@ -3,8 +3,9 @@
 // typical magnitude near 1, where the floating-point filters of the exact
 // predicates decide nearly every test. One power of two for the whole set
 // (unit_scale.h) cannot do that for a cluster near 1e-300 with one point
-// at 1, or for a cluster at 1e100 beside the origin's cluster; per subset
-// it can, and a far point then only costs the few tests that involve it.
+// at 1e300 (scaled up, that point would overflow), or for two clusters
+// near 1e-300 and 1e300; per subset it can, and a far point then only
+// costs the few tests that involve it.
 //
 // Multiplying every coordinate by 2^k keeps every orientation and
 // in-sphere sign, every comparison and every equality, as long as no
@@ -47,8 +48,7 @@ int exactExponent(int wanted, double largest, double smallest);
 // subset (the largest coordinate of each of 63 evenly spaced points) into
 // [1, 2), as far as every coordinate stays exact; 0 when that median is
 // within 2^±64 already (the common case, decided from the sample alone).
-// |k| <= 1000.
-// `at(i)` gives the subset's point i, i < count.
+// |k| <= 1000. `at(i)` gives the subset's point i, i < count.
 template <class At>
 int subsetScaleExponent(size_t count, At at) {
     using namespace subset_scale_detail;
