@@ -110,6 +110,8 @@ def bench_case(case, tools, scratch, seed, write_points, baseline_limit, default
         added.append(run_once(tools["direct"], argv(with_far), scratch / "far.out", threads))
     row = {"label": label, "alone": median_run(alone), "far": median_run(added)}
     if tools.get("baseline"):
+        row["baseline alone"] = run_once(tools["baseline"], argv(plain), scratch / "base.out", threads,
+                                         baseline_limit)
         base = run_once(tools["baseline"], argv(with_far), scratch / "base.out", threads, baseline_limit)
         row["baseline"] = base
         if base["seconds"] is not None:
@@ -135,12 +137,15 @@ def table(rows):
         f"Wall seconds, the median of {REPEATS} runs each, the set alone and with the far point(s) run by "
         "turns; triangulation and hulls from `HULLPEEL_PROFILE=2`, of the median runs; the query rows "
         "include the peel of the 10^6 data points."
-        + (" Baseline: the `--baseline` build on the set with the far point(s), one run (`>` a limit: "
-           "stopped there), its output compared byte by byte." if baseline else ""),
+        + (" Baseline: the `--baseline` build, one run of each set (`>` a limit: stopped there), its "
+           "certificates found, and its output on the set with the far point(s) compared byte by byte "
+           "with this build's." if baseline else ""),
         "",
         "| case | alone s | with far s | ratio | triangulation s alone / far | hulls s alone / far "
-        "| certificates found alone / far |" + (" baseline s | baseline / far | output |" if baseline else ""),
-        "|---|---:|---:|---:|---:|---:|---:|" + ("---:|---:|---|" if baseline else ""),
+        "| certificates found alone / far |"
+        + (" baseline alone s | baseline with far s | baseline ratio | baseline found alone / far | output |"
+           if baseline else ""),
+        "|---|---:|---:|---:|---:|---:|---:|" + ("---:|---:|---:|---:|---|" if baseline else ""),
     ]
     for r in rows:
         a, f = r["alone"], r["far"]
@@ -148,12 +153,14 @@ def table(rows):
                 f"| {f['seconds'] / a['seconds']:.2f} | {seconds(a['triangulation'])} / {seconds(f['triangulation'])} "
                 f"| {seconds(a['hulls'])} / {seconds(f['hulls'])} | {count(a['found'])} / {count(f['found'])} |")
         if baseline:
-            b = r.get("baseline", {})
-            if b.get("seconds") is None:
-                line += f" > {b.get('stopped', 0):.0f} | - | - |"
-            else:
-                line += (f" {seconds(b['seconds'])} | {b['seconds'] / f['seconds']:.1f} "
-                         f"| {'equal' if r.get('equal') else 'DIFFERENT'} |")
+            ba, b = r.get("baseline alone", {}), r.get("baseline", {})
+            shown = lambda run: (seconds(run["seconds"]) if run.get("seconds") is not None
+                                 else f"> {run.get('stopped', 0):.0f}")
+            ratio = (f"{b['seconds'] / ba['seconds']:.2f}" if b.get("seconds") and ba.get("seconds")
+                     else (f"> {b['stopped'] / ba['seconds']:.0f}" if ba.get("seconds") else "-"))
+            output = "-" if "equal" not in r else ("equal" if r["equal"] else "DIFFERENT")
+            line += (f" {shown(ba)} | {shown(b)} | {ratio} | {count(ba.get('found'))} / {count(b.get('found'))} "
+                     f"| {output} |")
         lines.append(line)
     return "\n".join(lines) + "\n"
 
