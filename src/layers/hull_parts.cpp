@@ -28,7 +28,7 @@ constexpr size_t kPartSize = 2048;
 constexpr size_t kFinalSize = 16384;
 
 // Cells of a 16 x 16 x 16 grid over the subset's quantiles (morton_key.h,
-// cut at 256 sampled values an axis), in Morton order, so that runs of
+// cut at the 16-quantiles of 256 sampled values an axis), in Morton order, so that runs of
 // consecutive cells are compact blobs: parts cut from them are compact,
 // and their hulls drop most of their points. Over the bounding box, one
 // far point put every other point in one cell, and layer 0 in one part.
@@ -43,7 +43,8 @@ constexpr size_t kGridSamples = 256;
 std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
     constexpr size_t kGrain = 4096;
     const QuantileGrid grid =
-        quantileGrid(subset.size(), [&](size_t k) -> const Point3& { return points[subset[k]]; }, kGridSamples);
+        quantileGrid(subset.size(), [&](size_t k) -> const Point3& { return points[subset[k]]; }, kGridSamples,
+                     kSide + 1);
     std::vector<uint32_t> cell(subset.size());
     tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {

@@ -30,9 +30,10 @@ struct QuantileGrid {
 };
 
 // Cuts from `samples` evenly spaced points of the `count` that `at(i)`
-// gives (all of them when fewer).
+// gives (all of them when fewer): `kept` evenly spaced values of each
+// axis' sorted sample (all of them when 0), so a coarse grid searches few.
 template <class At>
-QuantileGrid quantileGrid(size_t count, At at, size_t samples) {
+QuantileGrid quantileGrid(size_t count, At at, size_t samples, size_t kept = 0) {
     QuantileGrid grid;
     size_t taken = std::min(count, samples);
     for (std::vector<double>& cuts : grid.cuts)
@@ -43,8 +44,15 @@ QuantileGrid quantileGrid(size_t count, At at, size_t samples) {
         grid.cuts[1].push_back(p.y);
         grid.cuts[2].push_back(p.z);
     }
-    for (std::vector<double>& cuts : grid.cuts)
+    for (std::vector<double>& cuts : grid.cuts) {
         std::sort(cuts.begin(), cuts.end());
+        if (kept >= 2 && kept < cuts.size()) {
+            std::vector<double> thinned(kept);
+            for (size_t k = 0; k < kept; ++k)
+                thinned[k] = cuts[k * (cuts.size() - 1) / (kept - 1)];
+            cuts.swap(thinned);
+        }
+    }
     return grid;
 }
 
@@ -57,8 +65,16 @@ inline uint64_t quantileColumn(const std::vector<double>& cuts, double v, int bi
         return 0;
     if (!(v < cuts.back()))
         return last;
-    // cuts[j] <= v < cuts[j + 1]
-    size_t j = static_cast<size_t>(std::upper_bound(cuts.begin(), cuts.end(), v) - cuts.begin()) - 1;
+    // The last cut at or below v, by halving without branches (each
+    // comparison is a coin toss to the branch predictor): cuts[j] <= v <
+    // cuts[j + 1].
+    const double* at = cuts.data();
+    for (size_t n = cuts.size(); n > 1;) {
+        size_t half = n / 2;
+        at = at[half] <= v ? at + half : at;
+        n -= half;
+    }
+    size_t j = static_cast<size_t>(at - cuts.data());
     double t = (v / 2 - cuts[j] / 2) / (cuts[j + 1] / 2 - cuts[j] / 2);
     double place = (static_cast<double>(j) + t) / static_cast<double>(cuts.size() - 1);
     return std::min(static_cast<uint64_t>(place * static_cast<double>(last + 1)), last);

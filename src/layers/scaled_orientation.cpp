@@ -6,7 +6,6 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <utility>
 
 namespace hullpeel {
 
@@ -134,33 +133,8 @@ std::optional<int> scaledOrientationFilter(const Coordinates& p, const Coordinat
     return sign;
 }
 
-int orientationSign(const Coordinates& p, const Coordinates& q, const Coordinates& r, const Coordinates& s) {
-    // CGAL's statically filtered orientation, the same expression and
-    // bound (Static_filters/Orientation_3.h), so that points in its range
-    // cost what they cost there.
-    double pqx = q[0] - p[0], pqy = q[1] - p[1], pqz = q[2] - p[2];
-    double prx = r[0] - p[0], pry = r[1] - p[1], prz = r[2] - p[2];
-    double psx = s[0] - p[0], psy = s[1] - p[1], psz = s[2] - p[2];
-    double maxx = std::max({std::fabs(pqx), std::fabs(prx), std::fabs(psx)});
-    double maxy = std::max({std::fabs(pqy), std::fabs(pry), std::fabs(psy)});
-    double maxz = std::max({std::fabs(pqz), std::fabs(prz), std::fabs(psz)});
-    double det = CGAL::determinant(pqx, pqy, pqz, prx, pry, prz, psx, psy, psz);
-    if (maxx > maxz)
-        std::swap(maxx, maxz);
-    if (maxy > maxz)
-        std::swap(maxy, maxz);
-    else if (maxy < maxx)
-        std::swap(maxx, maxy);
-    if (maxx < 1e-97) {
-        if (maxx == 0)
-            return 0;
-    } else if (maxz < 1e102) {
-        double eps = 5.1107127829973299e-15 * maxx * maxy * maxz;
-        if (det > eps)
-            return 1;
-        if (det < -eps)
-            return -1;
-    }
+int orientationWhereUncertain(const Coordinates& p, const Coordinates& q, const Coordinates& r,
+                              const Coordinates& s) {
     if (std::optional<int> sign = scaledOrientationFilter(p, q, r, s))
         return *sign;
     return static_cast<int>(CGAL::orientation(Kernel::Point_3(p[0], p[1], p[2]), Kernel::Point_3(q[0], q[1], q[2]),

@@ -65,6 +65,13 @@ struct FacePlane {
             if (det < -eps)
                 return false;
         }
+        return aboveWhereUncertain(p, q, r, s);
+    }
+
+    // Out of line: with this rare path inside it, the compiler stopped
+    // inlining the test above into the hull's hottest loop (assign).
+    [[gnu::noinline]] static bool aboveWhereUncertain(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,
+                                                      const ExactPoint& s) {
         if (std::optional<int> sign =
                 scaledOrientationFilter(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s)))
             return *sign > 0;

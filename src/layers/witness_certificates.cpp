@@ -165,12 +165,18 @@ bool holds(std::span<const Point3> points, const std::array<uint32_t, 4>& w, uin
 // (neighbours 1e-300 apart, or 1e300) those products underflow or
 // overflow and no tetrahedron is ever proposed. One power of two for all
 // of a candidate's vectors keeps their directions and the origin's place
-// among them; only the proposal reads them, the exact test decides.
+// among them; only the proposal reads them, the exact test decides. The
+// first vector tells whether that is needed (a far neighbour beside near
+// ones may still spoil a proposal: a certificate less, never a wrong one).
 void bringNearUnit(std::span<Vec> v) {
+    auto largestOf = [](const Vec& a) { return std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}); };
+    double first = largestOf(v[0]);
+    if (first > 0x1p-200 && first < 0x1p200)
+        return;
     double largest = 0;
     for (const Vec& a : v)
-        largest = std::max({largest, std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)});
-    if (!(largest > 0) || !std::isfinite(largest) || (largest > 0x1p-200 && largest < 0x1p200))
+        largest = std::max(largest, largestOf(a));
+    if (!(largest > 0) || !std::isfinite(largest))
         return;
     double factor = std::ldexp(1.0, -std::clamp(std::ilogb(largest), -1000, 1000));
     for (Vec& a : v)
