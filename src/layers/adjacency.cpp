@@ -30,6 +30,7 @@
 #include "layers/block_partition.h"
 #include "layers/own_threads.h"
 #include "layers/pool_use.h"
+#include "layers/subset_scale.h"
 
 namespace hullpeel {
 
@@ -185,13 +186,17 @@ void triangulateBlock(const BlockPartition& partition, std::span<const Point3> p
         global.insert(global.end(), margin.begin(), margin.end());
     }
     out.margin = global.size() - own;
+    // The block's own power of two (subset_scale.h): the same cells, and
+    // a block of a cluster far from magnitude 1, or beside a far point,
+    // is decided by the filters instead of exact arithmetic.
+    const double factor = subsetScaleFactor(points, global);
     auto dt = std::make_unique<Delaunay>();
     std::vector<std::pair<CgalPoint, uint32_t>> batch;
     for (size_t from = 0; from < global.size(); from += kBatch) {
         size_t to = std::min(global.size(), from + kBatch);
         batch.clear();
         for (size_t k = from; k < to; ++k) {
-            const Point3& p = points[global[k]];
+            const Point3 p = scaledBy(points[global[k]], factor);
             batch.emplace_back(CgalPoint(p.x, p.y, p.z), static_cast<uint32_t>(k));
         }
         dt->insert(batch.begin(), batch.end());

@@ -31,46 +31,29 @@ constexpr size_t kPartSize = 2048;
 // layers) still take rounds until their parts keep this few.
 constexpr size_t kFinalSize = 16384;
 
-// Cells of a 16 x 16 x 16 grid over the subset's bounding box, in Morton
-// order, so that runs of consecutive cells are compact blobs: parts cut
-// from them are compact, and their hulls drop most of their points. Cells
-// are filled by counting, in linear time.
+// Cells of a 16 x 16 x 16 grid over the subset's quantiles (morton_key.h,
+// cut at the 16-quantiles of 256 sampled values an axis), in Morton order, so that runs of
+// consecutive cells are compact blobs: parts cut from them are compact,
+// and their hulls drop most of their points. Over the bounding box, one
+// far point put every other point in one cell, and layer 0 in one part.
+// Cells are filled by counting, in linear time.
 constexpr int kGridBits = 4;
 constexpr uint32_t kSide = 1u << kGridBits;
+constexpr size_t kGridSamples = 256;
 
-struct Box {
-    Point3 low, high;
-};
-
-Box boxOf(std::span<const Point3> points, std::span<const uint32_t> subset, size_t from, size_t to, Box box) {
-    for (size_t k = from; k < to; ++k) {
-        const Point3& p = points[subset[k]];
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
-    }
-    return box;
-}
-
-// The box and the cells on the threads, the counting on one: at 10^6
-// cube points (519 layers of 29,000 candidates) the cutting took 0.40 s
-// on one thread, and the hulls 2.9 s against 3.1 s with it on all.
+// The cells on the threads, the counting on one: at 10^6 cube points (519
+// layers of 29,000 candidates) the cutting took 0.40 s on one thread, and
+// the hulls 2.9 s against 3.1 s with it on all.
 std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
     constexpr size_t kGrain = 4096;
-    Box first{points[subset[0]], points[subset[0]]};
-    Box box = reduceOnPool(
-        tbb::blocked_range<size_t>(0, subset.size(), kGrain), first,
-        [&](const tbb::blocked_range<size_t>& r, Box b) { return boxOf(points, subset, r.begin(), r.end(), b); },
-        [](Box a, const Box& b) {
-            a.low = {std::min(a.low.x, b.low.x), std::min(a.low.y, b.low.y), std::min(a.low.z, b.low.z)};
-            a.high = {std::max(a.high.x, b.high.x), std::max(a.high.y, b.high.y), std::max(a.high.z, b.high.z)};
-            return a;
-        });
-    const Point3 low = box.low, high = box.high;
+    const QuantileGrid grid =
+        quantileGrid(subset.size(), [&](size_t k) -> const Point3& { return points[subset[k]]; }, kGridSamples,
+                     kSide + 1);
     std::vector<uint32_t> cell(subset.size());
     forOnPool(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {
             const Point3& p = points[subset[k]];
-            cell[k] = static_cast<uint32_t>(mortonKey(p, low, high, kGridBits));
+            cell[k] = static_cast<uint32_t>(mortonKey(p, grid, kGridBits));
         }
     });
     std::vector<size_t> start(kSide * kSide * kSide + 1, 0);
