@@ -5,7 +5,7 @@ SANITIZE_BUILD ?= build-sanitize
 # Extra CMake settings for a fresh configure (CI passes -DHULLPEEL_WERROR=ON).
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build demo check check-sanitize clean
+.PHONY: all setup build demo check check-sanitize deb clean
 
 all: build
 
@@ -23,6 +23,14 @@ demo: build
 
 check: build
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error
+
+# The Debian package from the release build: $(BUILD)/hullpeel_VERSION_ARCH.deb,
+# checked by lintian (which fails on errors, not on warnings).
+deb: build
+	@scripts/setup dpkg-dev file lintian
+	rm -f $(BUILD)/hullpeel_*.deb
+	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error $(BUILD)/hullpeel_*.deb
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHULLPEEL_SANITIZE=ON $(CMAKE_FLAGS)

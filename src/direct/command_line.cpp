@@ -39,6 +39,14 @@ size_t dimensionOf(std::string_view text) {
     throw usageFailure("--dim takes a whole number from 2 to 8, got " + quoted(text));
 }
 
+hullpeel::ValuesMeant valuesNamed(std::string_view name) {
+    if (name == "decimal")
+        return hullpeel::ValuesMeant::decimal;
+    if (name == "binary")
+        return hullpeel::ValuesMeant::binary;
+    throw usageFailure("--values takes decimal or binary, got " + quoted(name));
+}
+
 Normalize normalizeNamed(std::string_view name) {
     if (name == "n")
         return Normalize::points;
@@ -60,6 +68,10 @@ void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, b
         throw usageFailure("--depth-of and --hulls exclude each other");
     if (normalizeSeen && !depthSeen)
         throw usageFailure("--normalize needs --depth-of");
+    if (line.queryHeader && !depthSeen)
+        throw usageFailure("--query-header needs --depth-of");
+    if (line.labels && line.noLabels)
+        throw usageFailure("--labels and --no-labels exclude each other");
     if (line.ascii && !hullsSeen)
         throw usageFailure("--ascii needs --hulls");
     if (depthSeen && line.queryFile == "-" && line.pointFile == "-")
@@ -112,6 +124,8 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
             return line;
         } else if (name == "--engine") {
             line.engine = engineNamed(value());
+        } else if (name == "--values") {
+            line.values = valuesNamed(value());
         } else if (name == "--dim") {
             line.dimension = dimensionOf(value());
         } else if (name == "--threads") {
@@ -129,8 +143,12 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
             flag(line.ascii);
         } else if (name == "--labels") {
             flag(line.labels);
+        } else if (name == "--no-labels") {
+            flag(line.noLabels);
         } else if (name == "--header") {
             flag(line.header);
+        } else if (name == "--query-header") {
+            flag(line.queryHeader);
         } else if (name == "--progress") {
             flag(progressSeen);
         } else if (name == "--no-progress") {
@@ -172,10 +190,14 @@ std::string helpText() {
            "  --engine exact  exact predicates; never refuses a flat remainder (default)\n"
            "  --engine qhull  the qhull library in floating point, with qhull's options\n"
            "                  (exact works in 2 and 3 dimensions, qhull in 2 to 8)\n"
+           "  --values decimal  the exact engine peels the decimal values written (default)\n"
+           "  --values binary   it peels the doubles they round to (qhull always does)\n"
            "  --dim D         every line holds D numbers (2 to 8; default: as line 1)\n"
            "  --labels        print label,layer (label,depth) instead of the number alone\n"
-           "  --header        the first line of each file is a header, not a point\n"
+           "  --no-labels     lines hold numbers only: every field is a coordinate\n"
+           "  --header        the first line of POINT_FILE is a header, not a point\n"
            "  --depth-of QUERY_FILE  print the depth of each query point instead\n"
+           "  --query-header  the first line of QUERY_FILE is a header, not a point\n"
            "  --normalize n   the depth divided by the number of data points\n"
            "  --normalize layers  the depth divided by the number of layers\n"
            "  --hulls MESH_FILE  write each layer's hull too: PLY, or OFF for a .off name\n"

@@ -1,8 +1,8 @@
 // The command line of hullpeel-direct:
-//   hullpeel-direct [--engine exact|qhull] [--dim D] [--labels] [--header] [--threads N]
-//                   [--progress | --no-progress]
-//                   [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]]
-//                   POINT_FILE
+//   hullpeel-direct [--engine exact|qhull] [--values decimal|binary] [--dim D]
+//                   [--labels | --no-labels] [--header] [--threads N] [--progress | --no-progress]
+//                   [--depth-of QUERY_FILE [--query-header] [--normalize n|layers] |
+//                    --hulls MESH_FILE [--ascii]] POINT_FILE
 // Options with a value take it as the next argument or after '='.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "hullpeel/convex_layers.h"
+#include "hullpeel/decimal_digits.h"
 
 enum class ProgressChoice { whenTerminal, always, never };
 
@@ -30,8 +31,13 @@ struct CommandLine {
     Task task = Task::layers;
     hullpeel::LayerEngine engine = hullpeel::LayerEngine::exact;
     size_t dimension = 0;  // --dim: coordinates per line, 2 to 8; 0: as many as line 1 holds
+    // What the exact engine peels: the decimal values of the file, or the
+    // doubles they round to (--engine qhull peels the doubles).
+    hullpeel::ValuesMeant values = hullpeel::ValuesMeant::decimal;
     bool labels = false;
-    bool header = false;
+    bool noLabels = false;     // every field of a line is a coordinate
+    bool header = false;       // the point file's line 1 is no point
+    bool queryHeader = false;  // the query file's line 1 is no point
     unsigned threads = 0;  // 0: every hardware thread; never more than the machine runs
     ProgressChoice progress = ProgressChoice::whenTerminal;
     std::string pointFile;  // "-" is standard input

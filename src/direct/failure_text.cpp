@@ -28,8 +28,9 @@ Failure tooManyPointsFailure(const hullpeel::TooManyPoints& tooMany) {
 
 std::string usageLine() {
     return "usage: " + program +
-           " [--engine exact|qhull] [--dim D] [--labels] [--header] [--threads N] [--progress | --no-progress] "
-           "[--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE [--ascii]] POINT_FILE";
+           " [--engine exact|qhull] [--values decimal|binary] [--dim D] [--labels | --no-labels] [--header] "
+           "[--threads N] [--progress | --no-progress] "
+           "[--depth-of QUERY_FILE [--query-header] [--normalize n|layers] | --hulls MESH_FILE [--ascii]] POINT_FILE";
 }
 
 Failure usageFailure(std::string_view what) {
@@ -41,7 +42,7 @@ Failure fileFailure(std::string_view name, int error) {
 }
 
 Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line, size_t dimension,
-                         LineFault fault, size_t coordinate, bool offerHeaderHint) {
+                         LineFault fault, size_t coordinate, HeaderHint hint) {
     std::string where = std::string(fileName) + ":" + std::to_string(lineNumber) + ": ";
     std::string got = "got \"" + shownLine(line) + "\"" + (line.size() > shownBytes ? "..." : "");
     if (fault == LineFault::notFinite) {
@@ -55,7 +56,22 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
     std::string expected = dimension == 3   ? "expected label,x,y,z with three numbers, "
                            : dimension == 0 ? "expected label and 2 to 8 numbers, "
                                             : "expected label and " + std::to_string(dimension) + " numbers, ";
-    return inputFailure(where + expected + got + (offerHeaderHint ? " (use --header to skip a header line)" : ""));
+    if (fault == LineFault::unlabelledShape) {
+        expected = dimension == 3   ? "expected x,y,z, three numbers, "
+                   : dimension == 0 ? "expected 2 to 8 numbers, "
+                                    : "expected " + std::to_string(dimension) + " numbers, ";
+    }
+    std::string hintText = hint == HeaderHint::header        ? " (use --header to skip a header line)"
+                           : hint == HeaderHint::queryHeader ? " (use --query-header to skip a header line)"
+                                                             : "";
+    return inputFailure(where + expected + got + hintText);
+}
+
+Failure numberLabelFailure(std::string_view fileName, size_t lineNumber, std::string_view line) {
+    return inputFailure(std::string(fileName) + ":" + std::to_string(lineNumber) + ": \"" + shownLine(line) +
+                        "\"" + (line.size() > shownBytes ? "..." : "") +
+                        " reads as a label and 2 numbers, but its label is a number: use --dim 2 to keep the first "
+                        "column as labels, or --no-labels to read every field as a coordinate");
 }
 
 Failure exactDimensionFailure(size_t dimension) {
@@ -75,6 +91,21 @@ Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fil
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber) {
     return inputFailure(std::string(fileName) + ":" + std::to_string(lineNumber) +
                         ": a coordinate is not a finite number");
+}
+
+Failure meshIsReadFailure(std::string_view meshName, std::string_view role) {
+    return inputFailure(std::string(meshName) + ": the mesh file is also " + std::string(role) +
+                        ", which --hulls would replace");
+}
+
+Failure meshIsLinkFailure(std::string_view meshName) {
+    return inputFailure(std::string(meshName) +
+                        ": a symbolic link; --hulls writes no file through a link (name the file itself)");
+}
+
+Failure meshChangedFailure(std::string_view meshName) {
+    return inputFailure(std::string(meshName) + ": another file took the name while the mesh was written; " +
+                        "nothing was replaced");
 }
 
 Failure meshTooLargeFailure(std::string_view fileName, size_t points) {

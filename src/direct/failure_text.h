@@ -25,6 +25,7 @@ Failure fileFailure(std::string_view name, int error);
 
 enum class LineFault {
     shape,      // not a label and `dimension` numbers
+    unlabelledShape,  // with --no-labels: not `dimension` numbers
     notFinite,  // a coordinate that is NaN, infinite or out of range
 };
 
@@ -32,9 +33,14 @@ enum class LineFault {
 // first line has not said it (a shape fault then names the range 2 to 8).
 // `coordinate` counts from 0 (x, y, z in 2 and 3 dimensions) for
 // notFinite. The header hint is given for a shape fault on line 1 when no
-// header is skipped.
+// header is skipped, naming the switch of the file's own header.
+enum class HeaderHint { none, header, queryHeader };
 Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::string_view line, size_t dimension,
-                         LineFault fault, size_t coordinate, bool offerHeaderHint);
+                         LineFault fault, size_t coordinate, HeaderHint hint);
+
+// Line `lineNumber` (the first point line) gave the dimension 2 with a
+// label that is a number: a label-less file of 3-d points reads that way.
+Failure numberLabelFailure(std::string_view fileName, size_t lineNumber, std::string_view line);
 
 // The exact engine asked for points of 4 dimensions or more, by --dim or
 // by line 1 of the point file: a usage error, since the command line is
@@ -49,6 +55,17 @@ Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fil
 // A query point the library found not finite, by its line (the reader
 // lets none through, so this is the library's word against the reader's).
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber);
+
+// The mesh file of --hulls refused before any work: it is the same file as
+// `role` ("the point file", "standard output"), which it would replace.
+Failure meshIsReadFailure(std::string_view meshName, std::string_view role);
+
+// The mesh file's name is a symbolic link, which is never written through.
+Failure meshIsLinkFailure(std::string_view meshName);
+
+// Someone put another file (or a link) at the mesh file's name while the
+// run wrote it: nothing is replaced.
+Failure meshChangedFailure(std::string_view meshName);
 
 // More points than the int vertex indices of a PLY file can name.
 Failure meshTooLargeFailure(std::string_view fileName, size_t points);

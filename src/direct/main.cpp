@@ -4,15 +4,21 @@
 // hullpeel_layers library. Everything
 // below main reports failure by throwing; main prints the one line and
 // picks the status.
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "direct/command_line.h"
+#include "direct/decimal_input.h"
 #include "direct/depth_output.h"
 #include "direct/failure_text.h"
 #include "direct/file_io.h"
@@ -29,6 +35,30 @@
 #include "hullpeel/peeling_depth.h"
 
 namespace {
+
+// Where the tests stop the command to look at it; from the environment,
+// read here and nowhere else.
+struct TestSeams {
+    // HULLPEEL_DIRECT_TEST_HOLD_SECONDS: --hulls waits this long with the
+    // mesh complete under its temporary name and the layers printed, just
+    // before the rename, so that a test can signal it there.
+    double holdBeforeReplacing = 0;
+};
+
+TestSeams testSeamsFromEnvironment() {
+    TestSeams seams;
+    if (const char* hold = std::getenv("HULLPEEL_DIRECT_TEST_HOLD_SECONDS"))
+        seams.holdBeforeReplacing = std::strtod(hold, nullptr);
+    return seams;
+}
+
+void holdFor(double seconds) {
+    if (!(seconds > 0))
+        return;
+    timespec left{static_cast<time_t>(seconds), static_cast<long>((seconds - std::floor(seconds)) * 1e9)};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+}
 
 hullpeel::LayerOptions layerOptions(const CommandLine& line, ProgressLine& progress, RunReport& report) {
     hullpeel::LayerOptions options;
@@ -62,13 +92,19 @@ void checkDimension(const CommandLine& line, const std::string& name, size_t dim
         throw exactDimensionFailure(dimension);
 }
 
-PointTable readPoints(const std::string& path, const CommandLine& line, bool keepLabels, ProgressLine& progress) {
+// The point file, or with `queryFile` the query file of a depth run, whose
+// header has a switch of its own.
+PointTable readPoints(const std::string& path, const CommandLine& line, bool queryFile, bool keepLabels,
+                      ProgressLine& progress) {
     auto reading = [&progress] { showProgress(progress, {hullpeel::Phase::reading, 0, 0}); };
     reading();
     PointCsvOptions options;
-    options.skipHeader = line.header;
+    options.skipHeader = queryFile ? line.queryHeader : line.header;
     options.keepLabels = keepLabels;
     options.dimension = line.dimension;
+    options.noLabels = line.noLabels;
+    options.noteDigits = peelsDecimalValues(line);
+    options.queryFile = queryFile;
     options.dimensionTaken = [&line, name = inputName(path)](size_t dimension) {
         checkDimension(line, name, dimension);
     };
@@ -83,27 +119,39 @@ std::vector<uint32_t> layersOf(const PointTable& table, const hullpeel::LayerOpt
     return hullpeel::convexLayers(hullpeel::PointRows{table.coordinates, table.dimension}, options);
 }
 
-void finishOutput(const RunReport& report) {
-    closeStandardOutput();
+void writeProfile(const RunReport& report, double gridSeconds) {
     if (profileWanted())
-        writeEverything(2, profileLines(report));
+        writeEverything(2, decimalGridLine(gridSeconds) + profileLines(report));
+}
+
+void finishOutput(const RunReport& report, double gridSeconds) {
+    closeStandardOutput();
+    writeProfile(report, gridSeconds);
 }
 
 void runLayers(const CommandLine& line, ProgressLine& progress) {
-    PointTable table = readPoints(line.pointFile, line, line.labels, progress);
+    PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
     progress.total = pointCount(table);
+    double gridStart = monotonicSeconds();
+    if (peelsDecimalValues(line))
+        moveTableOntoGrid(table);
+    double gridSeconds = monotonicSeconds() - gridStart;
 
     RunReport report;
     hullpeel::LayerOptions options = layerOptions(line, progress, report);
     std::vector<uint32_t> layers = onPointFile(line, [&] { return layersOf(table, options); });
     eraseProgress(progress);
     writeLayers(layers, table, line.labels);
-    finishOutput(report);
+    finishOutput(report, gridSeconds);
 }
 
 void runDepth(const CommandLine& line, ProgressLine& progress) {
-    PointTable data = readPoints(line.pointFile, line, false, progress);
-    PointTable queries = readPoints(line.queryFile, line, line.labels, progress);
+    PointTable data = readPoints(line.pointFile, line, false, false, progress);
+    PointTable queries = readPoints(line.queryFile, line, true, line.labels, progress);
+    double gridStart = monotonicSeconds();
+    if (peelsDecimalValues(line))
+        moveTablesOntoSharedGrid(data, queries);
+    double gridSeconds = monotonicSeconds() - gridStart;
     size_t dataPoints = data.points.size(), queryPoints = queries.points.size();
     progress.total = dataPoints;
 
@@ -120,46 +168,57 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
         try {
             return hullpeel::peelingDepth(data.points, queries.points, options);
         } catch (const hullpeel::NonFiniteQuery& query) {
-            throw queryNotFiniteFailure(inputName(line.queryFile), query.row + 1 + (line.header ? 1 : 0));
+            throw queryNotFiniteFailure(inputName(line.queryFile), query.row + 1 + (line.queryHeader ? 1 : 0));
         }
     });
     eraseProgress(progress);
     size_t divisor = line.normalize == Normalize::layers ? report.times.layers : dataPoints;
     writeDepths(depths, queries, line.labels, line.normalize, divisor);
-    finishOutput(report);
+    finishOutput(report, gridSeconds);
 }
 
 // The mesh file is opened first, so that a name it cannot have fails
-// before any work; it is complete and in place before the layers are
-// printed.
-void runHulls(const CommandLine& line, ProgressLine& progress) {
+// before any work. It is renamed into place last, once the layers are
+// printed and standard output is closed without fault, so that a run that
+// fails in any way replaces nothing.
+void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     OutputFile mesh;
-    openOutputFile(mesh, line.meshFile);
-    PointTable table = readPoints(line.pointFile, line, line.labels, progress);
+    openOutputFile(mesh, line.meshFile, {{line.pointFile, "the point file"}});
+    PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
     progress.total = table.points.size();
+    // The mesh's vertices are the file's values; the peeling decides on the grid.
+    double gridStart = monotonicSeconds();
+    std::vector<hullpeel::Point3> peeled;
+    if (peelsDecimalValues(line))
+        peeled = pointsOnGrid(table);
+    std::span<const hullpeel::Point3> decided = peelsDecimalValues(line) ? peeled : table.points;
+    double gridSeconds = monotonicSeconds() - gridStart;
 
     RunReport report;
     hullpeel::LayerOptions options = layerOptions(line, progress, report);
-    hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(table.points, options); });
+    hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(decided, options); });
     eraseProgress(progress);
     writeMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.points, hulls);
-    completeOutputFile(mesh);
+    closeOutputFile(mesh);
     writeLayers(hulls.layers, table, line.labels);
-    finishOutput(report);
+    closeStandardOutput();
+    holdFor(seams.holdBeforeReplacing);
+    completeOutputFile(mesh);
+    writeProfile(report, gridSeconds);
 }
 
-void runTask(const CommandLine& line, ProgressLine& progress) {
+void runTask(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     switch (line.task) {
     case Task::layers:
         return runLayers(line, progress);
     case Task::depth:
         return runDepth(line, progress);
     case Task::hulls:
-        return runHulls(line, progress);
+        return runHulls(line, progress, seams);
     }
 }
 
-int run(const CommandLine& line) {
+int run(const CommandLine& line, const TestSeams& seams) {
     if (line.request == Request::help) {
         writeStandardOutput(helpText());
         closeStandardOutput();
@@ -175,7 +234,7 @@ int run(const CommandLine& line) {
     progress.enabled = line.progress == ProgressChoice::always ||
                        (line.progress == ProgressChoice::whenTerminal && ::isatty(2));
     try {
-        runTask(line, progress);
+        runTask(line, progress, seams);
     } catch (...) {
         eraseProgress(progress);
         throw;
@@ -189,7 +248,7 @@ int main(int argc, char** argv) {
     setUpProcess();
     try {
         std::vector<std::string_view> args(argv + 1, argv + argc);
-        return run(parseCommandLine(args));
+        return run(parseCommandLine(args), testSeamsFromEnvironment());
     } catch (...) {
         std::exception_ptr error = std::current_exception();
         try {

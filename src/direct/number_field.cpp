@@ -65,12 +65,12 @@ NumberField readNumberField(std::string_view field) {
     if (error == std::errc::result_out_of_range) {
         // Too small for a double rounds to zero; too large is no number.
         if (decimalMagnitude(field) <= 0)
-            return {NumberStatus::ok, 0.0};
-        return {NumberStatus::notFinite, 0.0};
+            return {NumberStatus::ok, 0.0, field};
+        return {NumberStatus::notFinite, 0.0, {}};
     }
     if (error != std::errc{})
         return {};
     if (!std::isfinite(value))
-        return {NumberStatus::notFinite, 0.0};
-    return {NumberStatus::ok, value + 0.0};
+        return {NumberStatus::notFinite, 0.0, {}};
+    return {NumberStatus::ok, value + 0.0, field};
 }

@@ -13,6 +13,7 @@ enum class NumberStatus {
 struct NumberField {
     NumberStatus status = NumberStatus::notNumber;
     double value = 0;  // when ok; -0 is read as 0, so equal values compare equal
+    std::string_view text = {};  // when ok: the number without the blanks and the plus sign around it
 };
 
 NumberField readNumberField(std::string_view field);

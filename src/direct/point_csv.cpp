@@ -28,13 +28,15 @@ bool isWord(std::string_view field) {
            readNumberField(field).status == NumberStatus::notNumber;
 }
 
-Failure shapeFailure(const PointCsvReader& reader, std::string_view line, bool hint) {
+Failure shapeFailure(const PointCsvReader& reader, std::string_view line, HeaderHint hint) {
     return pointLineFailure(reader.options.fileName, reader.lineNumber, line, reader.table.dimension,
-                            LineFault::shape, 0, hint);
+                            reader.options.noLabels ? LineFault::unlabelledShape : LineFault::shape, 0, hint);
 }
 
-bool headerHintFor(const PointCsvReader& reader, std::string_view line) {
-    return reader.lineNumber == 1 && !reader.options.skipHeader && looksLikeHeader(line);
+HeaderHint headerHintFor(const PointCsvReader& reader, std::string_view line) {
+    if (reader.lineNumber != 1 || reader.options.skipHeader || !looksLikeHeader(line))
+        return HeaderHint::none;
+    return reader.options.queryFile ? HeaderHint::queryHeader : HeaderHint::header;
 }
 
 size_t commasIn(std::string_view line) {
@@ -48,7 +50,7 @@ size_t commasIn(std::string_view line) {
 // holds: as many as it has fields after the label, so that a header such as
 // name,x,y,z fails as a 3-d line.
 void takeDimension(PointCsvReader& reader, std::string_view line) {
-    size_t dimension = commasIn(line);
+    size_t dimension = commasIn(line) + (reader.options.noLabels ? 1 : 0);
     if (dimension < minFileDimension || dimension > maxFileDimension)
         throw shapeFailure(reader, line, headerHintFor(reader, line));
     reader.table.dimension = dimension;
@@ -58,20 +60,27 @@ void takeDimension(PointCsvReader& reader, std::string_view line) {
 // dimension: `fixed` of them when it is not 0, so that the loops over the
 // fields of a 3-d line are unrolled as they were before other dimensions.
 template <size_t fixed>
-void readPointLine(const PointCsvReader& reader, std::string_view line, double* point) {
+void readPointLine(PointCsvReader& reader, std::string_view line, double* point) {
     const size_t dimension = fixed != 0 ? fixed : reader.table.dimension;
     auto shapeFault = [&] { return shapeFailure(reader, line, headerHintFor(reader, line)); };
     std::string_view fields[fixed != 0 ? fixed : maxFileDimension];
-    size_t comma = commaAfter(line, 0);
-    for (size_t i = 0; i < dimension; ++i) {
+    // Where field i starts: after the label's comma, or at once in a line
+    // without labels.
+    size_t start = 0;
+    if (!reader.options.noLabels) {
+        size_t comma = commaAfter(line, 0);
         if (comma == std::string_view::npos)
             throw shapeFault();
-        size_t next = commaAfter(line, comma + 1);
-        fields[i] = line.substr(comma + 1, next == std::string_view::npos ? next : next - comma - 1);
-        comma = next;
+        start = comma + 1;
     }
-    if (comma != std::string_view::npos)
-        throw shapeFault();
+    for (size_t i = 0; i < dimension; ++i) {
+        size_t next = commaAfter(line, start);
+        bool last = i + 1 == dimension;
+        if ((next == std::string_view::npos) != last)
+            throw shapeFault();
+        fields[i] = line.substr(start, last ? std::string_view::npos : next - start);
+        start = next + 1;
+    }
     size_t notFinite = dimension;
     for (size_t i = 0; i < dimension; ++i) {
         NumberField number = readNumberField(fields[i]);
@@ -80,19 +89,21 @@ void readPointLine(const PointCsvReader& reader, std::string_view line, double* 
         if (number.status == NumberStatus::notFinite && notFinite == dimension)
             notFinite = i;
         point[i] = number.value;
+        if (reader.options.noteDigits && number.status == NumberStatus::ok)
+            hullpeel::takeDigits(reader.table.axisDigits[i], hullpeel::numberDigitsOf(number.text, number.value));
     }
     // A stray word in a later field says more about the line than an
     // infinity before it, so the shape is checked on all fields first.
     if (notFinite < dimension)
         throw pointLineFailure(reader.options.fileName, reader.lineNumber, line, dimension, LineFault::notFinite,
-                               notFinite, false);
+                               notFinite, HeaderHint::none);
 }
 
 // One whole line, its line feed taken off.
 void takeLine(PointCsvReader& reader, std::string_view line) {
     ++reader.lineNumber;
     if (line.size() > maxLineBytes)
-        throw shapeFailure(reader, line, false);
+        throw shapeFailure(reader, line, HeaderHint::none);
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     if (reader.lineNumber == 1 && reader.options.skipHeader)
@@ -102,12 +113,17 @@ void takeLine(PointCsvReader& reader, std::string_view line) {
     if (taken)
         takeDimension(reader, line);
     double point[maxFileDimension];
+    if (reader.options.noteDigits && table.axisDigits.size() != table.dimension)
+        table.axisDigits.assign(table.dimension, {});
     if (table.dimension == 3)
         readPointLine<3>(reader, line, point);
     else
         readPointLine<0>(reader, line, point);
     // Once line 1 is a good point of its dimension, the caller may refuse
     // that dimension before the rest is read.
+    if (taken && table.dimension == 2 && !reader.options.noLabels &&
+        readNumberField(line.substr(0, line.find(','))).status == NumberStatus::ok)
+        throw numberLabelFailure(reader.options.fileName, reader.lineNumber, line);
     if (taken && reader.options.dimensionTaken)
         reader.options.dimensionTaken(table.dimension);
     if (table.dimension == 3)
@@ -127,7 +143,7 @@ void keepPartial(PointCsvReader& reader, std::string_view start) {
     if (reader.partial.size() + start.size() > maxLineBytes) {
         reader.partial.append(start.substr(0, maxLineBytes + 1 - reader.partial.size()));
         ++reader.lineNumber;
-        throw shapeFailure(reader, reader.partial, false);
+        throw shapeFailure(reader, reader.partial, HeaderHint::none);
     }
     reader.partial.append(start);
 }

@@ -1,6 +1,7 @@
 // The point file: one point per line, a label and D coordinates
-// (`label,x,y,z` in 3 dimensions), D from 2 to 8: given, or taken from the
-// first line, which every other line must then match. The label is any
+// (`label,x,y,z` in 3 dimensions), or the D coordinates alone when the
+// file has no labels, D from 2 to 8: given, or taken from the first line,
+// which every other line must then match. The label is any
 // bytes but the comma and the line feed; the coordinates are finite decimal
 // numbers (see number_field.h). A final line feed is optional, a carriage
 // return before a line feed is dropped, and a UTF-8 byte-order mark at the
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "hullpeel/convex_layers.h"
+#include "hullpeel/decimal_digits.h"
 
 // The longest line, in bytes before its line feed (a carriage return counts).
 constexpr size_t maxLineBytes = size_t{1} << 20;
@@ -28,6 +30,9 @@ struct PointCsvOptions {
     bool keepLabels = false;   // fill PointTable's labels
     std::string_view fileName; // as named in failure lines
     size_t dimension = 0;      // coordinates per line; 0: as many as the first line holds
+    bool noLabels = false;     // every field is a coordinate
+    bool noteDigits = false;   // fill PointTable's axisDigits
+    bool queryFile = false;    // a depth run's query file: --query-header skips its header
     // Called once the first line has given the dimension (not when it was
     // given) and has been read as a good point, before the next line; it
     // may throw.
@@ -48,6 +53,9 @@ struct PointTable {
     // labels were asked for.
     std::string labelBytes;
     std::vector<size_t> labelEnds;
+    // Each axis's digits as written, over all points; empty unless they
+    // were asked for.
+    std::vector<hullpeel::AxisDigits> axisDigits;
 };
 
 // The label of point `i`.
@@ -64,7 +72,10 @@ struct PointCsvReader {
     bool started = false;   // past the byte-order mark, or sure there is none
 };
 
-// Throw Failure (failure_text.h) naming the first bad line.
+// Throw Failure (failure_text.h) naming the first bad line. Without a
+// given dimension or noLabels, a line 1 of a label and two coordinates
+// whose label is a number fails too: that is how a label-less file of 3-d
+// points looks (numpy.savetxt's), and its reading must be chosen.
 void feedPointCsv(PointCsvReader& reader, std::string_view bytes);
 // The end of the text: takes a last line without a line feed.
 PointTable finishPointCsv(PointCsvReader& reader);

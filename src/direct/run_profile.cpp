@@ -33,3 +33,9 @@ std::string profileLines(const RunReport& report) {
                   profile.certifying);
     return lines + text;
 }
+
+std::string decimalGridLine(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "hullpeel-profile: decimal grid %.3f s\n", seconds);
+    return text;
+}

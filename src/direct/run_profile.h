@@ -7,7 +7,9 @@
 //   hullpeel-profile: hulls 0.541 s
 // and with HULLPEEL_PROFILE=2 a fifth line, how the run peeled:
 //   hullpeel-profile: plain loop 0.020 s, rows from layer 2: 32 blocks, 0.54 margin points per point, 658 points on a block's hull, 755935 certificate searches, 556526 found, 0.116 s
-// (bench/layers keeps these lines in its results).
+// (bench/layers keeps these lines in its results), after a first line,
+// the time of moving the points onto their decimal grid:
+//   hullpeel-profile: decimal grid 0.012 s
 #pragma once
 
 #include <string>
@@ -25,3 +27,5 @@ struct RunReport {
 bool profileWanted();
 
 std::string profileLines(const RunReport& report);
+
+std::string decimalGridLine(double seconds);

@@ -22,6 +22,10 @@ std::string pointsShape(const std::string& shape, const char* argument, const ch
            " takes 3-d points only";
 }
 
+std::string complexPoints(const char* argument, const std::string& dtype) {
+    return std::string(argument) + " must hold real numbers, got " + dtype;
+}
+
 std::string pointsOfAnyDimensionShape(const std::string& shape) {
     return "points must have shape (n, d) with d from 2 to 8, got " + shape;
 }
@@ -43,6 +47,10 @@ std::string beyondQhullRange(const hullpeel::BeyondQhullRange& beyond, const cha
 
 std::string engineValue(py::handle engine) {
     return "engine must be \"exact\" or \"qhull\", got " + shown(engine);
+}
+
+std::string valuesValue(py::handle values) {
+    return "values must be \"decimal\" or \"binary\", got " + shown(values);
 }
 
 std::string threadsValue(py::handle threads) {

@@ -15,6 +15,8 @@ namespace messages {
 // queries and data) by its name, with its shape as Python prints it,
 // "(5, 2)".
 std::string pointsShape(const std::string& shape, const char* argument, const char* function);
+// A points argument of complex numbers; dtype as numpy names it.
+std::string complexPoints(const char* argument, const std::string& dtype);
 // convex_layers' points, of 2 to 8 dimensions.
 std::string pointsOfAnyDimensionShape(const std::string& shape);
 // engine="exact" on points of 4 dimensions or more.
@@ -29,6 +31,7 @@ std::string engineValue(pybind11::handle engine);
 std::string threadsValue(pybind11::handle threads);
 std::string progressValue(pybind11::handle progress);
 std::string normalizeValue(pybind11::handle normalize);
+std::string valuesValue(pybind11::handle values);
 
 // The message of hullpeel.QhullError, the command's failure line without
 // its "hullpeel-direct: ".

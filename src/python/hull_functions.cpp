@@ -8,6 +8,8 @@
 
 #include "hullpeel/layer_hulls.h"
 #include "hullpeel/peeling_depth.h"
+#include "hullpeel/thread_pool.h"
+#include "python/decimal_rows.h"
 #include "python/error_messages.h"
 #include "python/library_errors.h"
 #include "python/point_rows.h"
@@ -55,15 +57,19 @@ py::array_t<double> shares(const std::vector<uint32_t>& depths, size_t divisor) 
 
 }  // namespace
 
-py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads) {
+py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads, py::handle values) {
+    hullpeel::touchThreadLocals();
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
+    hullpeel::ValuesMeant meant = valuesNamed(values);
     PointRows input = pointRows(points, "points", "layer_hulls");
     hook.points = input.rows.size();
     hullpeel::LayerHulls hulls;
     try {
         py::gil_scoped_release released;
-        hulls = hullpeel::layerHulls(input.rows, options);
+        // The triangles name rows: the caller's array holds their coordinates.
+        PeeledRows peeled = peeledRows(input, meant, options.engine);
+        hulls = hullpeel::layerHulls(peeled.rows, options);
     } catch (...) {
         raiseAsPython(input.rows.size());
     }
@@ -73,10 +79,12 @@ py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads)
 }
 
 py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normalize, py::handle engine,
-                         py::handle threads) {
+                         py::handle threads, py::handle values) {
+    hullpeel::touchThreadLocals();
     Normalize by = normalizeNamed(normalize);
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
+    hullpeel::ValuesMeant meant = valuesNamed(values);
     hullpeel::RunTimes times;
     options.times = &times;
     PointRows queryRows = pointRows(queries, "queries", "peeling_depth");
@@ -85,7 +93,9 @@ py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normali
     std::vector<uint32_t> depths;
     try {
         py::gil_scoped_release released;
-        depths = hullpeel::peelingDepth(dataRows.rows, queryRows.rows, options);
+        PeeledRows peeledData, peeledQueries;
+        peeledOnSharedGrid(dataRows, queryRows, meant, options.engine, peeledData, peeledQueries);
+        depths = hullpeel::peelingDepth(peeledData.rows, peeledQueries.rows, options);
     } catch (...) {
         raiseAsPython(dataRows.rows.size(), "data row");
     }

@@ -17,6 +17,8 @@
 #include "hullpeel/convex_layers.h"
 #include "hullpeel/peeling_depth.h"
 #include "hullpeel/run_settings.h"
+#include "hullpeel/thread_pool.h"
+#include "python/decimal_rows.h"
 #include "python/error_messages.h"
 #include "python/hull_functions.h"
 #include "python/library_errors.h"
@@ -29,9 +31,12 @@ namespace py = pybind11;
 
 namespace {
 
-py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::handle threads, py::handle progress) {
+py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::handle threads, py::handle progress,
+                                    py::handle values) {
+    hullpeel::touchThreadLocals();
     hullpeel::LayerOptions options;
     options.engine = engineNamed(engine);
+    hullpeel::ValuesMeant meant = valuesNamed(values);
     options.threads = threadCount(threads);
     ProgressHook hook{progressRequest(progress)};
     PointRows input = pointRowsOfAnyDimension(points);
@@ -44,7 +49,8 @@ py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::ha
     std::vector<uint32_t> layers;
     try {
         py::gil_scoped_release released;
-        layers = hullpeel::convexLayers(hullpeel::PointRows{input.coordinates, input.dimension}, options);
+        PeeledRows peeled = peeledRows(input, meant, options.engine);
+        layers = hullpeel::convexLayers(hullpeel::PointRows{peeled.coordinates, input.dimension}, options);
     } catch (...) {
         eraseProgressLine(hook);
         raiseAsPython(input.size());
@@ -87,11 +93,12 @@ PYBIND11_MODULE(_hullpeel, m) {
     hullpeel::startThreadPool();
 
     m.def("convex_layers", &convexLayersOf, py::arg("points"), py::arg("engine"), py::arg("threads"),
-          py::arg("progress"), "hullpeel.convex_layers with every argument given.");
-    m.def("layer_hulls", &layerHullsOf, py::arg("points"), py::arg("engine"), py::arg("threads"),
+          py::arg("progress"), py::arg("values"), "hullpeel.convex_layers with every argument given.");
+    m.def("layer_hulls", &layerHullsOf, py::arg("points"), py::arg("engine"), py::arg("threads"), py::arg("values"),
           "hullpeel.layer_hulls with every argument given, its result a plain tuple.");
     m.def("peeling_depth", &peelingDepthOf, py::arg("queries"), py::arg("data"), py::arg("normalize"),
-          py::arg("engine"), py::arg("threads"), "hullpeel.peeling_depth with every argument given.");
+          py::arg("engine"), py::arg("threads"), py::arg("values"),
+          "hullpeel.peeling_depth with every argument given.");
 
     // For the tests: the address of the buffer convex_layers would peel, to
     // tell a zero-copy read from a conversion.

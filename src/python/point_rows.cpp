@@ -22,9 +22,14 @@ bool readableInPlace(const py::array& array) {
     return (array.flags() & needed) == needed;
 }
 
-py::array asFloat64(py::handle points) {
+// Complex numbers are refused: their conversion to float64 would drop
+// every imaginary part with a mere warning.
+py::array asFloat64(py::handle points, const char* argument) {
     py::module_ numpy = py::module_::import("numpy");
-    return numpy.attr("asarray")(points, py::arg("dtype") = numpy.attr("float64"));
+    py::array given = numpy.attr("asarray")(points);
+    if (given.dtype().kind() == 'c')
+        throw py::value_error(messages::complexPoints(argument, py::str(given.dtype())));
+    return numpy.attr("asarray")(given, py::arg("dtype") = numpy.attr("float64"));
 }
 
 std::string shapeOf(const py::array& array) { return py::str(array.attr("shape")); }
@@ -47,7 +52,7 @@ PointRows rowsOf(py::array array) {
 }  // namespace
 
 PointRows pointRows(py::handle points, const char* argument, const char* function) {
-    py::array array = asFloat64(points);
+    py::array array = asFloat64(points, argument);
     if (array.ndim() == 1 && array.shape(0) == 0)
         return {array, 3, {}, {}};
     if (array.ndim() != 2 || array.shape(1) != 3)
@@ -56,7 +61,7 @@ PointRows pointRows(py::handle points, const char* argument, const char* functio
 }
 
 PointRows pointRowsOfAnyDimension(py::handle points) {
-    py::array array = asFloat64(points);
+    py::array array = asFloat64(points, "points");
     if (array.ndim() == 1 && array.shape(0) == 0)
         return {array, 3, {}, {}};
     if (array.ndim() != 2 || array.shape(1) < static_cast<py::ssize_t>(hullpeel::kMinDimension) ||

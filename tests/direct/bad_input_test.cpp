@@ -68,6 +68,22 @@ TEST(BadInput, PointFilesNameTheLineAndShowIt) {
         {"the same, counted past a header", "x,y,z,w\na,0,0,0\nb,1,0,0\nc,0,-2e150,0\nd,0,0,1\n",
          {"--engine=qhull", "--header", "points.csv"},
          "points.csv:4: a coordinate beyond 1e+100 in magnitude overflows --engine qhull (the exact engine takes it)"},
+        // A label-less file of 3-d points (numpy.savetxt's) would read as
+        // 2-d points labelled by their x: it is refused, both readings named.
+        {"a number as line 1's label of a 2-d reading", "0.5,0.2,0.9\n1,2,3\n", {},
+         "points.csv:1: \"0.5,0.2,0.9\" reads as a label and 2 numbers, but its label is a number: use --dim 2 to "
+         "keep the first column as labels, or --no-labels to read every field as a coordinate"},
+        {"the same past a header", "x,y,z\n-3,0,1\n", {"--header", "points.csv"},
+         "points.csv:2: \"-3,0,1\" reads as a label and 2 numbers, but its label is a number: use --dim 2 to "
+         "keep the first column as labels, or --no-labels to read every field as a coordinate"},
+        {"--no-labels: a line of another field count", "0,0,0\n1,1\n", {"--no-labels", "points.csv"},
+         "points.csv:2: expected x,y,z, three numbers, got \"1,1\""},
+        {"--no-labels: one field", "0\n", {"--no-labels", "points.csv"},
+         "points.csv:1: expected 2 to 8 numbers, got \"0\""},
+        {"--no-labels: a word is no coordinate", "a,0,0\n", {"--no-labels", "points.csv"},
+         "points.csv:1: expected x,y,z, three numbers, got \"a,0,0\""},
+        {"--no-labels: a line of four in the plane", "0,0\n1,1,1,1\n", {"--no-labels", "points.csv"},
+         "points.csv:2: expected 2 numbers, got \"1,1,1,1\""},
         {"a directory", "", {"sub"}, "sub: Is a directory"},
         {"a missing file", "", {"missing.csv"}, "missing.csv: No such file or directory"},
         {"a file on the way", "", {"points.csv/x"}, "points.csv/x: Not a directory"},
@@ -136,6 +152,12 @@ TEST(BadInput, UsageErrorsGiveTheReasonAndTheUsageLine) {
         {{"--threads=4x", "p.csv"}, "--threads takes a whole number from 1 up, got \"4x\""},
         {{"--labels=yes", "p.csv"}, "--labels takes no value"},
         {{"--progress", "--no-progress", "p.csv"}, "--progress and --no-progress exclude each other"},
+        {{"--values", "exact", "p.csv"}, "--values takes decimal or binary, got \"exact\""},
+        {{"--values=", "p.csv"}, "--values takes decimal or binary, got \"\""},
+        {{"p.csv", "--values"}, "--values needs a value"},
+        {{"--no-labels=1", "p.csv"}, "--no-labels takes no value"},
+        {{"--labels", "--no-labels", "p.csv"}, "--labels and --no-labels exclude each other"},
+        {{"--query-header", "p.csv"}, "--query-header needs --depth-of"},
     };
     for (const BadCommandLine& c : cases) {
         std::string shown;

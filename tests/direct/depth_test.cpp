@@ -47,7 +47,11 @@ TEST(Depth, OneLinePerQueryInQueryOrder) {
         {"labels and a normalization", tetra, "p,1,1,1\nq,0.5,0.5,0.5\nr,-1,0,0\n",
          {"--labels", "--normalize", "n"}, "p,0.4\nq,0.2\nr,0\n"},
         {"a data point of layer k has depth k + 1", tetra, tetra, {}, "1\n1\n1\n1\n2\n"},
-        {"both headers skipped", "x,y,z,w\n" + tetra, "name,x,y,z\nq,1,1,1\n", {"--header"}, "2\n"},
+        {"both headers skipped", "x,y,z,w\n" + tetra, "name,x,y,z\nq,1,1,1\n", {"--header", "--query-header"},
+         "2\n"},
+        // --header is the data file's: the query file's line 1 stays a query.
+        {"the data file's header alone", "x,y,z,w\n" + tetra, "q,1,1,1\nr,9,9,9\n", {"--header"}, "2\n0\n"},
+        {"the query file's header alone", tetra, "name,x,y,z\nq,1,1,1\n", {"--query-header"}, "2\n"},
         {"labels as bytes, CR LF and a byte-order mark", tetra, "\xEF\xBB\xBFq \"1\",1,1,1\r\n,9,9,9\r\n",
          {"--labels"}, "q \"1\",2\n,0\n"},
         {"no queries", tetra, "", {}, ""},
@@ -152,11 +156,11 @@ TEST(Depth, BadQueryFilesNameTheQueryFile) {
     const BadQueries rows[] = {
         {"a header line", "name,x,y,z\nq,1,1,1\n", {},
          "queries.csv:1: expected label,x,y,z with three numbers, got \"name,x,y,z\" "
-         "(use --header to skip a header line)"},
+         "(use --query-header to skip a header line)"},
         {"two coordinates", "q,1,1,1\nr,1,2\n", {},
          "queries.csv:2: expected label,x,y,z with three numbers, got \"r,1,2\""},
         {"NaN", "q,1,1,1\nr,1,nan,1\n", {}, "queries.csv:2: y is not a finite number, got \"r,1,nan,1\""},
-        {"an infinity past a header", "x,y,z,w\nq,1,1,inf\n", {"--header", "--depth-of", "queries.csv", "data.csv"},
+        {"an infinity past a header", "x,y,z,w\nq,1,1,inf\n", {"--query-header", "--depth-of", "queries.csv", "data.csv"},
          "queries.csv:2: z is not a finite number, got \"q,1,1,inf\""},
         {"an empty line", "q,1,1,1\n\nr,1,1,1\n", {},
          "queries.csv:2: expected label,x,y,z with three numbers, got \"\""},
@@ -202,6 +206,8 @@ TEST(Depth, OptionsOfOneTaskAloneAreUsageErrors) {
         {{"--hulls=", "p.csv"}, "--hulls takes a file name, got \"\""},
         {{"--hulls", "m.ply", "--ascii=yes", "p.csv"}, "--ascii takes no value"},
         {{"--depth-of", "p.csv"}, "missing POINT_FILE"},
+        {{"--query-header", "p.csv"}, "--query-header needs --depth-of"},
+        {{"--hulls", "m.ply", "--query-header", "p.csv"}, "--query-header needs --depth-of"},
     };
     for (const auto& [args, what] : rows) {
         std::string shown;

@@ -14,9 +14,10 @@ RunResult runDirect(const std::vector<std::string>& args, const std::string& wor
 }
 
 std::string directUsage() {
-    return "usage: hullpeel-direct [--engine exact|qhull] [--dim D] [--labels] [--header] [--threads N] "
-           "[--progress | --no-progress] [--depth-of QUERY_FILE [--normalize n|layers] | --hulls MESH_FILE "
-           "[--ascii]] POINT_FILE\n";
+    return "usage: hullpeel-direct [--engine exact|qhull] [--values decimal|binary] [--dim D] "
+           "[--labels | --no-labels] [--header] [--threads N] [--progress | --no-progress] "
+           "[--depth-of QUERY_FILE [--query-header] [--normalize n|layers] | --hulls MESH_FILE [--ascii]] "
+           "POINT_FILE\n";
 }
 
 size_t largeSetSize() {

@@ -1,6 +1,10 @@
 // hullpeel-direct on the seeded degenerate sets against the exact
 // references of tests/layers, run through their command layers-reference:
 // it writes each set as a point file and prints the reference layers.
+// The references peel the doubles the file reads to, so the command does
+// too (--values binary): where a double prints short at 17 digits
+// (1000000.1) the file's decimal value is another point, judged by
+// tests/python/decimal_values_test.py.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -74,7 +78,7 @@ TEST(DirectExactness, EveryFamilyEqualsTheReference) {
             for (const std::vector<std::string>& options :
                  {std::vector<std::string>{"--threads", "1"}, {"--threads", "2"}, {}}) {
                 std::vector<std::string> args = options;
-                args.push_back("points.csv");
+                args.insert(args.end(), {"--values", "binary", "points.csv"});
                 std::string got = cleanRun(runDirect(args, dir.path), "hullpeel-direct");
                 std::string threads = options.empty() ? "all" : options[1];
                 EXPECT_TRUE(got == want) << threads << " threads: " << firstDifference(got, want);

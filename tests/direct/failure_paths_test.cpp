@@ -3,6 +3,9 @@
 // engines. Every failure is one line and status 1, never a signal.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <regex>
 
 #include "direct_run.h"
@@ -57,6 +60,11 @@ TEST(FailurePaths, AddressSpaceLimits) {
         {"700000", {}, 0, ""},
         {"700000", {"--labels"}, 0, ""},
         {"400000", {"--threads", "1"}, 0, ""},
+        // Room for the peel but not for a thread per core: the pool takes
+        // the threads that fit, and the layers are the same (these limits
+        // failed as "pthread_create has failed" from TBB's pool).
+        {"50000", {}, 0, ""},
+        {"80000", {}, 0, ""},
         // 10^5 points peel on the plain loop in about 22 MB of address
         // space on one or two threads: 12 MB is far below, yet enough to start.
         {"12000", {}, 1, "hullpeel-direct: out of memory\n"},
@@ -77,13 +85,48 @@ TEST(FailurePaths, AddressSpaceLimits) {
         EXPECT_EQ(r.termSignal, 0);
         EXPECT_EQ(r.exitStatus, row.status);
         EXPECT_EQ(r.err, row.err);
-        if (row.status == 0 && row.options.empty()) {
+        if (row.status == 0 && (row.options.empty() || row.options[0] != "--labels")) {
             EXPECT_TRUE(r.out == unlimited.out) << "the layers differ";
         }
         if (row.status != 0) {
             EXPECT_EQ(r.out, "");
         }
     }
+}
+
+// qhull's own allocator running out in 4 dimensions is the out-of-memory
+// line too, not a refusal of the points: 20,000 points on the 3-sphere, all
+// of them hull vertices, need some 40 MB of qhull's facets.
+TEST(FailurePaths, QhullOutOfMemoryInFourDimensions) {
+#ifdef HULLPEEL_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
+#endif
+    TempDir dir;
+    std::mt19937_64 rng(41);
+    std::normal_distribution<double> normal(0, 1);
+    std::string text;
+    for (int i = 0; i < 20'000; ++i) {
+        double p[4], norm = 0;
+        for (double& c : p) {
+            c = normal(rng);
+            norm += c * c;
+        }
+        norm = std::sqrt(norm);
+        char line[128];
+        std::snprintf(line, sizeof line, "p%d,%.9f,%.9f,%.9f,%.9f\n", i, p[0] / norm, p[1] / norm, p[2] / norm,
+                      p[3] / norm);
+        text += line;
+    }
+    writeFileBytes(dir / "sphere.csv", text);
+    RunOptions options;
+    options.workingDir = dir.path;
+    RunResult r = runProgram({"/bin/sh", "-c", "ulimit -v 30000 && exec \"$@\"", "sh", directBinary(), "--threads",
+                              "1", "--engine", "qhull", "sphere.csv"},
+                             options);
+    EXPECT_EQ(r.termSignal, 0);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "hullpeel-direct: out of memory\n");
+    EXPECT_EQ(r.out, "");
 }
 
 std::string linesOf(size_t count, const std::function<std::string(size_t)>& point) {

@@ -52,6 +52,16 @@ TEST(GoodInput, LayersInInputOrder) {
         {"one point", "a,5,5,5\n", {"points.csv"}, "0\n"},
         {"three points", "a,0,0,0\nb,1,0,0\nc,0,1,0\n", {"points.csv"}, "0\n0\n0\n"},
         {"a file named like an option, after --", tetra, {"--", "-points.csv"}, tetraLayers},
+        // Line 1's label may be a number where it cannot be taken for x.
+        {"numbers as labels in 3-d", "1,0,0,0\n2,4,0,0\n3,0,4,0\n4,0,0,4\n5,1,1,1\n", {"points.csv"}, tetraLayers},
+        {"--dim 2 keeps a number as a label", "0.5,0,0\n1,4,0\n2,0,4\n3,1,1\n", {"--dim", "2", "points.csv"},
+         "0\n0\n0\n1\n"},
+        {"--no-labels: a label-less 3-d file", "0,0,0\n4,0,0\n0,4,0\n0,0,4\n1,1,1\n", {"--no-labels", "points.csv"},
+         tetraLayers},
+        {"--no-labels: a label-less plane file", "0,0\n2,0\n0,2\n2,2\n1,1\n", {"--no-labels", "-"},
+         "0\n0\n0\n0\n1\n"},
+        {"--no-labels with --dim", "0, 0, 0\n4,0,0\n0,4,0\n0,0,4\n1,1,1", {"--no-labels", "--dim=3", "points.csv"},
+         tetraLayers},
     };
     for (const GoodRun& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,9 +104,10 @@ TEST(GoodInput, HelpAndVersion) {
     RunResult help = runDirect({"--help"}, dir.path);
     EXPECT_EQ(help.exitStatus, 0);
     EXPECT_EQ(help.err, "");
-    EXPECT_EQ(help.out.rfind("usage: hullpeel-direct [--engine exact|qhull] [--dim D] [--labels]", 0), 0u)
+    EXPECT_EQ(help.out.rfind("usage: hullpeel-direct [--engine exact|qhull] [--values decimal|binary] [--dim D]", 0), 0u)
         << help.out;
-    for (const char* option : {"--engine", "--dim", "--labels", "--header", "--threads", "--no-progress"})
+    for (const char* option : {"--engine", "--values", "--dim", "--labels", "--no-labels", "--header", "--query-header", "--threads",
+                               "--no-progress"})
         EXPECT_NE(help.out.find(std::string("  ") + option), std::string::npos) << option;
     RunResult version = runDirect({"--version"}, dir.path);
     EXPECT_EQ(version.exitStatus, 0);

@@ -199,8 +199,8 @@ TEST(Hulls, LabelsAndStandardInput) {
 }
 
 // An existing file is replaced only by a complete mesh, keeping its mode;
-// through a symbolic link the file it points to is replaced and the link
-// stays.
+// a symbolic link is refused, and neither it nor the file it points to
+// changes.
 TEST(Hulls, ReplacesAFileOnlyWhenComplete) {
     TempDir dir;
     writeFileBytes(dir / "points.csv", cubeAroundTwo);
@@ -215,10 +215,19 @@ TEST(Hulls, ReplacesAFileOnlyWhenComplete) {
     EXPECT_EQ(directorySnapshot(dir.path).size(), 3u) << "a temporary file was left";
 
     RunResult viaLink = runDirect({"--hulls", "link.ply", "points.csv"}, dir.path);
-    ASSERT_EQ(viaLink.exitStatus, 0) << viaLink.err;
-    struct stat link, target;
+    EXPECT_EQ(viaLink.exitStatus, 1);
+    EXPECT_EQ(viaLink.err, "hullpeel-direct: link.ply: a symbolic link; --hulls writes no file through a link "
+                           "(name the file itself)\n");
+    EXPECT_EQ(viaLink.out, "");
+    struct stat link;
     ASSERT_EQ(::lstat((dir / "link.ply").c_str(), &link), 0);
     EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readFileBytes(dir / "old.ply"), "old bytes\n");
+    EXPECT_EQ(directorySnapshot(dir.path).size(), 3u);
+
+    RunResult direct = runDirect({"--hulls", "old.ply", "points.csv"}, dir.path);
+    ASSERT_EQ(direct.exitStatus, 0) << direct.err;
+    struct stat target;
     ASSERT_EQ(::stat((dir / "old.ply").c_str(), &target), 0);
     EXPECT_EQ(target.st_mode & 0777, 0640u);
     EXPECT_EQ(readPly(readFileBytes(dir / "old.ply")).vertices.size(), 10u);
@@ -249,7 +258,8 @@ TEST(Hulls, AMeshFileThatCannotBeWrittenIsOneLine) {
     const Row rows[] = {
         {"a directory", "sub", "sub: Is a directory"},
         {"a directory, by its name with a slash", "sub/", "sub/: Is a directory"},
-        {"/dev/full through a symbolic link", "full.ply", "full.ply: No space left on device"},
+        {"/dev/full through a symbolic link", "full.ply",
+         "full.ply: a symbolic link; --hulls writes no file through a link (name the file itself)"},
         {"/dev/full itself", "/dev/full", "/dev/full: No space left on device"},
         {"a missing directory", "none/out.ply", "none/out.ply: No such file or directory"},
         {"beneath a file", "points.csv/out.ply", "points.csv/out.ply: Not a directory"},

@@ -1,15 +1,19 @@
 #!/bin/sh
 # scripts/plot-layers draws an example's layers as a PNG of the promised
-# size with the layers' colours in it, and refuses mismatched input with one
-# line on standard error and a non-zero status. Usage: plot_layers_test.sh SOURCE_DIR
+# size with the layers' colours in it; run in process, its figures carry the
+# header's column names, a scale an axis unless --equal-axes, the polygons
+# of a 2-d file's layers, and no label over another; it refuses mismatched
+# input with one line on standard error and a non-zero status.
+# Usage: plot_layers_test.sh SOURCE_DIR [HULLPEEL_DIRECT]
 set -u
 source=$1
+shift
 python=/usr/bin/python3
 [ -x "$python" ] || { echo "SKIP: $python is missing"; exit 77; }
 "$python" -c 'import matplotlib' 2>/dev/null || { echo "SKIP: matplotlib is missing for $python (scripts/setup installs python3-matplotlib)"; exit 77; }
 work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
-exec "$python" - "$source" "$work" <<'PY'
+exec "$python" - "$source" "$work" "$@" <<'PY'
 import os, struct, subprocess, sys, zlib
 
 source, work = sys.argv[1], sys.argv[2]
@@ -117,13 +121,175 @@ mismatched = [
     ("duplicate lines split apart", dups, write("split.layers", dup_layers[:-2] + "1\n")),
     ("missing layers file", dups, os.path.join(work, "no-such.layers")),
 ]
-for what, points, layers in mismatched:
+def refused(what, arguments, status=1):
     out = os.path.join(work, "bad.png")
-    run = subprocess.run([plot, points, layers, out], capture_output=True, text=True)
+    run = subprocess.run([plot] + arguments + [out], capture_output=True, text=True)
     lines = run.stderr.splitlines()
-    check(run.returncode != 0, "%s: status 0" % what)
-    check(len(lines) == 1 and lines[0].startswith("plot-layers: "), "%s: stderr %r" % (what, run.stderr))
+    check(run.returncode == status, "%s: status %d, expected %d" % (what, run.returncode, status))
+    if status == 1:
+        check(len(lines) == 1 and lines[0].startswith("plot-layers: "), "%s: stderr %r" % (what, run.stderr))
+    else:
+        check(lines[:1] and lines[0].startswith("usage: plot-layers"), "%s: stderr %r" % (what, run.stderr))
     check(not os.path.exists(out), "%s: a picture was written" % what)
+
+for what, points, layers in mismatched:
+    refused(what, [points, layers])
+
+# A square of side 4 around a square of side 1 around their centre, and a
+# square around three collinear points: layers 0, 1 and 2 by construction.
+squares = write("squares.csv", "a,0,0\nb,4,0\nc,0,4\nd,4,4\ne,1,1\nf,2,1\ng,1,2\nh,2,2\ni,1.5,1.5\n")
+squares_layers = write("squares.layers", "0\n0\n0\n0\n1\n1\n1\n1\n2\n")
+SQUARES = [{(0, 0), (4, 0), (0, 4), (4, 4)}, {(1, 1), (2, 1), (1, 2), (2, 2)}]
+collinear = write("collinear.csv", "a,0,0\nb,4,0\nc,0,4\nd,4,4\ne,1,2\nf,2,2\ng,3,2\n")
+collinear_layers = write("collinear.layers", "0\n0\n0\n0\n1\n2\n1\n")
+# Degrees and kilometres, as an earthquake catalogue has them.
+quake_rows = [(-38 + (i * 7) % 27, 165 + (i * 11) % 24, 40 + (i * 37) % 640) for i in range(60)]
+quakes_text = "".join("q%d,%.2f,%.2f,%d\n" % ((i,) + row) for i, row in enumerate(quake_rows))
+quake_spans = [max(column) - min(column) for column in zip(*quake_rows)]
+QUAKE_BOX = sorted(span / max(quake_spans) for span in quake_spans)
+quakes = write("quakes.csv", '"","lat","long","depth"\n' + quakes_text)
+quakes_layers = write("quakes.layers", "".join("%d\n" % (i % 3) for i in range(60)))
+torus = os.path.join(examples, "noisy-torus.csv")
+torus_mesh = os.path.join(work, "torus.ply")
+torus_spans = [max(c) - min(c) for c in zip(*(map(float, line.split(",")[1:]) for line in open(torus)))]
+TORUS_BOX = sorted(span / max(torus_spans) for span in torus_spans)
+geyser = os.path.join(examples, "geyser.csv")
+geyser_layers = os.path.join(work, "geyser.layers")
+direct = sys.argv[3] if len(sys.argv) > 3 else None
+
+# (what, arguments, the points panel's axis names, title words, its scales:
+# "each" or "one" (for 3-d points, the box's sides in order), the polygons
+# drawn: each as its set of corners)
+FIGURES = [
+    ("a 2-d file as contours", [squares, squares_layers], ["x", "y"], "contours", "each", SQUARES),
+    ("a 2-d file at one scale", ["--equal-axes", squares, squares_layers], ["x", "y"], "contours", "one", SQUARES),
+    ("a collinear layer as a segment", [collinear, collinear_layers], ["x", "y"], "contours", "each",
+     [{(0, 0), (4, 0), (0, 4), (4, 4)}, {(1, 2), (3, 2)}]),
+    ("a header as R writes it, mixed units", ["--header", quakes, quakes_layers], ["lat", "long", "depth"],
+     "points", [1.0, 1.0, 1.0], None),
+    ("mixed units at one scale: a needle", ["--equal-axes", "--header", quakes, quakes_layers], ["", "", "depth"],
+     "lat and long to scale", QUAKE_BOX, None),
+    ("the ball without a header", [os.path.join(examples, "random-ball.csv"),
+                                   os.path.join(examples, "random-ball.layers")], ["x", "y", "z"], "points",
+     [1.0, 1.0, 1.0], None),
+    ("the README's contours", ["--header", geyser, geyser_layers], ["eruption (min)", "waiting (min)"], "contours",
+     "each", None),
+    ("the README's shells", ["--equal-axes", "--mesh", torus_mesh], ["x", "y", "z"], "shells", TORUS_BOX, None),
+]
+
+try:
+    import scipy.spatial  # noqa: F401 (the contours need it)
+    have_scipy = True
+except ImportError:
+    have_scipy = False
+    print("note: the 2-d rows are skipped: python3-scipy is missing (scripts/setup installs it)")
+if direct:
+    with open(geyser_layers, "w") as f:
+        subprocess.run([direct, "--header", geyser], stdout=f, check=True)
+    subprocess.run([direct, "--hulls", torus_mesh, torus], stdout=subprocess.DEVNULL, check=True)
+else:
+    print("note: the README's pictures are not drawn: no hullpeel-direct was given")
+
+import contextlib, importlib.machinery, importlib.util, io
+import matplotlib.pyplot as plt
+from matplotlib.text import Text
+loader = importlib.machinery.SourceFileLoader("plot_layers", plot)
+plot_layers = importlib.util.module_from_spec(importlib.util.spec_from_loader("plot_layers", loader))
+loader.exec_module(plot_layers)
+
+def overlapping_texts(fig):
+    """Pairs of drawn texts whose boxes overlap by more than a pixel. Only
+    the texts drawn count: an axis keeps labels of ticks beyond its limits,
+    undrawn, where the last drawing left them."""
+    boxes, draw = [], Text.draw
+    def recording(text, renderer):
+        draw(text, renderer)
+        if text.get_visible() and text.get_text().strip():
+            boxes.append((text.get_text(), text.axes, text.get_window_extent(renderer)))
+    Text.draw = recording
+    try:
+        fig.canvas.draw()
+    finally:
+        Text.draw = draw
+    def meet(p, q):
+        return min(p.x1, q.x1) - max(p.x0, q.x0) > 1 and min(p.y1, q.y1) - max(p.y0, q.y0) > 1
+    pairs = [(a, b) for i, (a, _, p) in enumerate(boxes) for b, _, q in boxes[i + 1:] if meet(p, q)]
+    # A panel's text inside another flat panel (the bar chart, a colour
+    # bar); a 3-d panel's own box is its whole cell, blank margins and all.
+    renderer = fig.canvas.get_renderer()
+    pairs += [(a, "the panel %r" % (axes.get_title() or axes.get_ylabel())) for a, owner, p in boxes
+              for axes in fig.axes if axes is not owner and axes.name != "3d"
+              and meet(p, axes.get_window_extent(renderer))]
+    return pairs
+
+def corner_sets(axes):
+    """The closed lines of a panel, each as its set of corners."""
+    drawn = []
+    for line in axes.get_lines():
+        xy = [tuple(map(float, p)) for p in line.get_xydata()]
+        if len(xy) > 1 and xy[0] == xy[-1]:
+            drawn.append(set(xy))
+    return drawn
+
+for what, arguments, names, title, scales, polygons in FIGURES:
+    if len(names) == 2 and not have_scipy or (geyser in arguments or torus_mesh in arguments) and not direct:
+        continue
+    plt.close("all")
+    out = os.path.join(work, "figure.png")
+    said = io.StringIO()
+    with contextlib.redirect_stderr(said):
+        status = plot_layers.main(["plot-layers"] + arguments + [out])
+    check(status == 0 and said.getvalue() == "", "%s: status %d, stderr %r" % (what, status, said.getvalue()))
+    if status != 0:
+        continue
+    fig = plt.figure(plt.get_fignums()[-1])  # the script leaves its figure open
+    panel = fig.axes[0]
+    shown = [panel.get_xlabel(), panel.get_ylabel()] + ([panel.get_zlabel()] if len(names) == 3 else [])
+    check(shown == names, "%s: axis names %r, expected %r" % (what, shown, names))
+    check(title in panel.get_title(), "%s: title %r" % (what, panel.get_title()))
+    bars = fig.axes[-1]
+    check((bars.get_xlabel(), bars.get_ylabel()) == ("layer", "number of points"), "%s: the bar chart's names" % what)
+    if len(names) == 3:
+        box = panel.get_box_aspect()
+        share = sorted(float(b / max(box)) for b in box)
+        check(all(abs(a - b) < 1e-9 for a, b in zip(share, scales)),
+              "%s: box %r, expected %r" % (what, share, scales))
+    else:
+        aspect = panel.get_aspect()
+        check((aspect == "auto") == (scales == "each"), "%s: aspect %r with %s scale" % (what, aspect, scales))
+    if polygons is not None:
+        drawn = corner_sets(panel)
+        check(sorted(map(sorted, drawn)) == sorted(map(sorted, polygons)),
+              "%s: polygons %r, expected %r" % (what, drawn, polygons))
+    overlaps = overlapping_texts(fig)
+    check(not overlaps, "%s: texts over each other: %r" % (what, overlaps))
+    size = (1500, 550) if "shells" in title else (1200, 550)
+    with open(out, "rb") as f:
+        check(struct.unpack(">II", f.read(24)[16:24]) == size, "%s: not %d x %d" % ((what,) + size))
+plt.close("all")
+
+# The README's example file is the generator's output for its seed.
+made = subprocess.run([os.path.join(source, "scripts", "make-geyser"), "11", "272"], capture_output=True, text=True)
+check(made.returncode == 0 and made.stdout == open(geyser).read(),
+      "make-geyser 11 272 differs from examples/geyser.csv")
+
+# (what, arguments before OUT.png, status)
+WRONG = [
+    ("a 2-d file's layers one short", [squares, write("short2.layers", "0\n0\n0\n0\n1\n1\n1\n1\n")], 1),
+    ("a 2-d point in two layers", [write("copies.csv", "a,0,0\nb,4,0\nc,0,4\nd,1,1\ne,0,0\n"),
+                                   write("copies.layers", "0\n0\n0\n1\n1\n")], 1),
+    ("three numbers after two", [write("mixed.csv", "a,0,0\nb,4,0,1\n"), squares_layers], 1),
+    ("one number a line", [write("one.csv", "a,0\nb,4\n"), squares_layers], 1),
+    ("four numbers a line", [write("four.csv", "a,0,0,0,0\n"), squares_layers], 1),
+    ("a header naming two columns of three", ["--header", write("names.csv", "id,lat,long\n" + quakes_text),
+                                              quakes_layers], 1),
+    ("only a header", ["--header", write("only.csv", "id,x,y\n"), squares_layers], 1),
+    ("--header with a mesh", ["--header", "--mesh", write("m.ply", "ply\n")], 2),
+    ("an unknown option", ["--equal", squares, squares_layers], 2),
+    ("an option twice", ["--header", "--header", quakes, quakes_layers], 2),
+]
+for what, arguments, status in WRONG:
+    refused(what, arguments, status)
 
 for f in failures:
     print("FAIL:", f)

@@ -1,8 +1,12 @@
 // readNumberField against a slow reference: the field is matched against
 // the grammar of a decimal number by hand, then valued with strtod, which
 // rounds correctly but takes more than the point file allows (hexadecimal,
-// leading white space of every kind), so the grammar decides first.
+// leading white space of every kind), so the grammar decides first. The
+// digits of a number (its decimal places and whether it is a double's
+// print-out) against a count of the reference's own.
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +15,7 @@
 
 #include "direct/number_field.h"
 #include "fuzz_check.h"
+#include "hullpeel/decimal_digits.h"
 
 namespace {
 
@@ -87,6 +92,28 @@ NumberField referenceRead(std::string field) {
     return {NumberStatus::ok, value == 0 ? 0.0 : value};
 }
 
+// The digits of a field the reference read as a number: its places after
+// the point less the exponent, and its digits from the first that is not
+// 0 to the last.
+hullpeel::AxisDigits referenceDigits(std::string field, double value) {
+    field = field.substr(field.find_first_not_of(" \t"));
+    field = field.substr(0, field.find_last_not_of(" \t") + 1);
+    size_t e = field.find_first_of("eE");
+    std::string mantissa = field.substr(0, e);
+    long exponent = e == std::string::npos ? 0 : std::strtol(field.c_str() + e + 1, nullptr, 10);
+    exponent = std::max(-10'000'000L, std::min(exponent, 10'000'000L));  // far beyond any grid either way
+    size_t point = mantissa.find('.');
+    long places = point == std::string::npos ? 0 : static_cast<long>(mantissa.size() - point - 1);
+    std::string digits;
+    for (char c : mantissa)
+        if (isDigit(c) && (c != '0' || !digits.empty()))
+            digits += c;
+    long decimals = places - exponent < 0 ? 0 : places - exponent;
+    bool subnormal = value == 0 ? !digits.empty() : std::fabs(value) < DBL_MIN;
+    bool binary = digits.size() >= 16 || subnormal || decimals > static_cast<long>(hullpeel::kMostDecimals);
+    return {binary ? 0 : static_cast<uint32_t>(decimals), binary};
+}
+
 const char* statusName(NumberStatus status) {
     switch (status) {
     case NumberStatus::ok: return "ok";
@@ -115,5 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (got.status != NumberStatus::ok ||
                  (got.value == expected.value && !std::signbit(got.value) == !std::signbit(expected.value)));
     FUZZ_CHECK(same, field, "readNumberField: " + describe(got) + ", reference: " + describe(expected));
+    if (got.status == NumberStatus::ok) {
+        hullpeel::AxisDigits digits = hullpeel::numberDigitsOf(got.text, got.value);
+        hullpeel::AxisDigits want = referenceDigits(field, got.value);
+        FUZZ_CHECK(digits.decimals == want.decimals && digits.binary == want.binary, field,
+                   "numberDigitsOf: " + std::to_string(digits.decimals) + (digits.binary ? " binary" : "") +
+                       ", reference: " + std::to_string(want.decimals) + (want.binary ? " binary" : ""));
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "driver/route_tuning.h"
 #include "engine_checks.h"
 #include "epeck_reference.h"
+#include "far_point_sets.h"
 #include "neighbours/adjacency.h"
 #include "rational_reference.h"
 
@@ -28,9 +29,14 @@ using layers_check::firstDifference;
 #ifdef HULLPEEL_SANITIZE
 constexpr size_t kFamilyCount = 150;
 constexpr size_t kMadeScale = 1;
+constexpr size_t kFarCount = 150;
+constexpr size_t kFarPartsCount = 0;
 #else
 constexpr size_t kFamilyCount = 300;
 constexpr size_t kMadeScale = 3;
+constexpr size_t kFarCount = 1000;
+// Enough for layer 0 to be hulled in parts (from 4096 points on).
+constexpr size_t kFarPartsCount = 5000;
 #endif
 
 
@@ -184,6 +190,30 @@ TEST(BlockNeighbours, DegenerateBlocksEqualTheReferences) {
             }
             expectEveryRoute(name, points, want, mismatches);
         }
+    EXPECT_TRUE(mismatches.empty()) << report(mismatches);
+}
+
+// Far points stretch no block, no part and no filter into a wrong layer:
+// each far set through every route (far_point_sets.h), the small ones
+// judged by both references.
+TEST(BlockNeighbours, FarPointSetsEqualTheReferences) {
+    std::vector<std::string> mismatches;
+    auto judge = [&](const std::string& name, size_t count) {
+        std::vector<PlainPoint> points = layers_check::farSet(name, count, 5);
+        std::vector<uint32_t> want = layers_check::epeckLayers(points);
+        std::string label = name + ", " + std::to_string(points.size()) + " points";
+        if (points.size() <= 200) {
+            std::string d = firstDifference(layers_check::rationalLayers(points), want, points);
+            if (!d.empty())
+                mismatches.push_back(label + ", the two references: " + d);
+        }
+        expectEveryRoute(label, points, want, mismatches);
+    };
+    for (const std::string& name : layers_check::farSetNames())
+        judge(name, kFarCount);
+    if (kFarPartsCount > 0)
+        for (const char* name : {"1e100 away", "a few far points"})
+            judge(name, kFarPartsCount);
     EXPECT_TRUE(mismatches.empty()) << report(mismatches);
 }
 

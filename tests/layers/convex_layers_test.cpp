@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -223,6 +224,32 @@ TEST(ConvexLayers, ProgressCountsDownAndCanStopTheRun) {
                 throw Stop{};
         };
         EXPECT_THROW(convexLayers(points, options), Stop) << stopAt;
+    }
+}
+
+// Points on a sphere are one layer, hulled in parts and then whole, for
+// seconds at 10^6 points: the progress call comes within that hull too,
+// in both engines, and its exception stops it.
+TEST(ConvexLayers, ProgressIsCalledWithinALayersHull) {
+    std::vector<Point3> points;
+    std::mt19937_64 rng(12);
+    std::normal_distribution<double> normal;
+    for (size_t i = 0; i < 2 * kLargest; ++i) {
+        Point3 p{normal(rng), normal(rng), normal(rng)};
+        double length = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        points.push_back({p.x / length, p.y / length, p.z / length});
+    }
+    for (LayerEngine engine : {LayerEngine::exact, LayerEngine::qhull}) {
+        LayerOptions options;
+        options.engine = engine;
+        size_t atLayer0 = 0;
+        options.progress = [&](const Progress& now) {
+            // The last call, with no point left, is at layer 0 too.
+            if (now.phase == Phase::peeling && now.layer == 0 && now.pointsLeft > 0 && ++atLayer0 == 2)
+                throw Stop{};
+        };
+        EXPECT_THROW(convexLayers(points, options), Stop) << (engine == LayerEngine::exact ? "exact" : "qhull");
+        EXPECT_EQ(atLayer0, 2u);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -17,7 +18,10 @@
 #include "degenerate_sets.h"
 #include "engine_checks.h"
 #include "epeck_reference.h"
+#include "exact_orientation.h"
+#include "far_point_sets.h"
 #include "hull/lean_quickhull.h"
+#include "hull/scaled_orientation.h"
 #include "neighbours/adjacency.h"
 #include "neighbours/witness_certificates.h"
 #include "rational_reference.h"
@@ -102,19 +106,38 @@ TEST(LeanQuickhull, GeneralPositionSetsHaveTheJudgesExtremePoints) {
 
 TEST(LeanQuickhull, DegenerateSetsHaveTheJudgesExtremePointsOrNone) {
     size_t answered = 0, gaveUp = 0;
+    auto judge = [&](const std::vector<PlainPoint>& points, const std::string& name) {
+        std::optional<std::vector<uint32_t>> got =
+            hullpeel::leanQuickhullExtremePoints(asPoints(points), everyIndex(points.size()));
+        if (!got) {
+            ++gaveUp;
+            return false;
+        }
+        ++answered;
+        EXPECT_EQ(sorted(*got), judgedExtreme(points)) << name;
+        return true;
+    };
     for (const std::string& family : layers_check::familyNames())
-        for (const std::string& transform : layers_check::transformNames())
-            for (size_t n : kDegenerateSizes) {
+        for (size_t n : kDegenerateSizes) {
+            std::optional<bool> unscaled;
+            for (const std::string& transform : layers_check::transformNames()) {
                 std::vector<PlainPoint> points = distinct(layers_check::degenerateSet(family, n, 7, transform));
-                std::optional<std::vector<uint32_t>> got =
-                    hullpeel::leanQuickhullExtremePoints(asPoints(points), everyIndex(points.size()));
-                if (!got) {
-                    ++gaveUp;
-                    continue;
+                const std::string name = family + " " + transform + " " + std::to_string(n);
+                bool gotOne = judge(points, name);
+                // Magnitude alone never makes it give up: a set scaled by
+                // a power of two is answered as the set itself is.
+                if (transform == "none") {
+                    unscaled = gotOne;
+                } else if (transform.starts_with("x2^")) {
+                    EXPECT_EQ(gotOne, unscaled) << name;
                 }
-                ++answered;
-                EXPECT_EQ(sorted(*got), judgedExtreme(points)) << family << " " << transform << " " << n;
+                // The same set flattened onto a plane: given up, or right.
+                std::vector<PlainPoint> flat = points;
+                for (PlainPoint& p : flat)
+                    p.z = p.x;
+                judge(distinct(flat), name + " flattened");
             }
+        }
     // Both ways are taken: the test sees answers judged and sets given up.
     EXPECT_GT(answered, 0u);
     EXPECT_GT(gaveUp, 0u);
@@ -163,6 +186,8 @@ TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
             sets.push_back(distinct(layers_check::degenerateSet(family, 60, 3, transform)));
     for (const char* kind : {"cube", "ball", "sphere"})
         sets.push_back(generalSet(kind, 120, 5));
+    for (const std::string& name : layers_check::farSetNames())
+        sets.push_back(distinct(layers_check::farSet(name, 100, 3)));
     std::mt19937_64 rng(11);
     for (const std::vector<PlainPoint>& set : sets) {
         std::vector<hullpeel::Point3> points = asPoints(set);
@@ -193,6 +218,58 @@ TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
         EXPECT_EQ(witnesses.found, candidates.size() - kept.size());
     }
     EXPECT_GT(keptOut, 0u);
+}
+
+// The orientation filter that holds at any magnitude: its sign, when it
+// gives one, and orientationSign's, always, are the exact sign
+// (exact_orientation.h, its own filter and GMP). Four points of a cluster
+// at one magnitude, one of them perhaps at another, each set also made
+// nearly flat (the fourth point rounded onto the plane of the others) and
+// exactly flat on an axis; the points in every order.
+TEST(ScaledOrientation, SignsAreExactAtAnyMagnitude) {
+    const std::vector<double> magnitudes = {1e-300, 1e-150, 1e-20, 1, 1e20, 1e150, 1e300};
+    std::mt19937_64 rng(17);
+    std::uniform_real_distribution<double> unit(1, 2), side(-1, 1);
+    size_t compared = 0;
+    for (double cluster : magnitudes)
+        for (double far : magnitudes) {
+            size_t decided = 0, tried = 0;
+            for (int round = 0; round < 40; ++round) {
+                auto near = [&] { return PlainPoint{cluster * unit(rng), cluster * unit(rng), cluster * unit(rng)}; };
+                std::array<PlainPoint, 4> p = {near(), near(), near(), near()};
+                if (round % 4 == 1) {  // nearly flat: on the plane, up to rounding
+                    double a = side(rng), b = side(rng);
+                    p[3] = {p[0].x + a * (p[1].x - p[0].x) + b * (p[2].x - p[0].x),
+                            p[0].y + a * (p[1].y - p[0].y) + b * (p[2].y - p[0].y),
+                            p[0].z + a * (p[1].z - p[0].z) + b * (p[2].z - p[0].z)};
+                } else if (round % 4 == 2) {  // flat on one axis
+                    for (PlainPoint& q : p)
+                        q.z = p[0].z;
+                }
+                if (round % 2 == 0)
+                    p[round % 3] = {far * side(rng), far * side(rng), far * side(rng)};
+                std::array<int, 4> order = {0, 1, 2, 3};
+                do {
+                    const PlainPoint &a = p[order[0]], &b = p[order[1]], &c = p[order[2]], &d = p[order[3]];
+                    const int want = layers_check::orientationSign(a, b, c, d);
+                    const hullpeel::Coordinates ca{a.x, a.y, a.z}, cb{b.x, b.y, b.z}, cc{c.x, c.y, c.z},
+                        cd{d.x, d.y, d.z};
+                    std::optional<int> filtered = hullpeel::scaledOrientationFilter(ca, cb, cc, cd);
+                    ++tried;
+                    if (filtered) {
+                        ++decided;
+                        EXPECT_EQ(*filtered, want) << cluster << " " << far << " round " << round;
+                    }
+                    EXPECT_EQ(hullpeel::orientationSign(ca, cb, cc, cd), want)
+                        << cluster << " " << far << " round " << round;
+                    ++compared;
+                } while (std::next_permutation(order.begin(), order.end()));
+            }
+            // Three rounds in four are far from flat: the filter decides
+            // them at every magnitude, a far point or none.
+            EXPECT_GT(decided, tried / 2) << cluster << " " << far;
+        }
+    EXPECT_GT(compared, 0u);
 }
 
 }  // namespace

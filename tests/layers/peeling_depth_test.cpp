@@ -5,6 +5,7 @@
 // family under every transform.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -14,6 +15,7 @@
 #include "degenerate_sets.h"
 #include "engine_checks.h"
 #include "epeck_reference.h"
+#include "far_point_sets.h"
 #include "hullpeel/layer_hulls.h"
 #include "hullpeel/peeling_depth.h"
 #include "rational_reference.h"
@@ -28,10 +30,12 @@ using layers_check::firstDifference;
 const std::vector<size_t> kSmall = {10, 40};
 constexpr size_t kMedium = 300;
 constexpr size_t kQueriesPerSet = 60;
+constexpr size_t kFarData = 60;
 #else
 const std::vector<size_t> kSmall = {10, 25, 60};
 constexpr size_t kMedium = 2000;
 constexpr size_t kQueriesPerSet = 150;
+constexpr size_t kFarData = 120;
 #endif
 
 
@@ -170,6 +174,42 @@ TEST(PeelingDepth, QueriesAgainstMediumSetsHaveTheReferencesDepth) {
         std::string d = firstDifference(depthsOf(points, queries), want, queries, "depth");
         if (!d.empty())
             failures.push_back(family + ": " + d);
+    }
+    EXPECT_TRUE(failures.empty()) << failures.size() << " sets fail, first: " << failures.front();
+}
+
+// Far data points and far queries: the queries' order follows quantiles
+// and the filters scale, and neither may change a depth. Each far set
+// (far_point_sets.h) with queries about its hulls, queries near its
+// far points, and queries far from everything.
+TEST(PeelingDepth, FarPointSetsHaveTheReferencesDepth) {
+    std::vector<std::string> failures;
+    for (const std::string& name : layers_check::farSetNames()) {
+        std::vector<PlainPoint> points = layers_check::farSet(name, kFarData, 6);
+        std::vector<PlainPoint> queries = queriesAbout(points, kQueriesPerSet, 8);
+        // Between each point of another magnitude than the median's and a
+        // point of the cluster: halfway, and one ulp inside the far point.
+        auto magnitude = [](const PlainPoint& p) { return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}); };
+        std::vector<double> magnitudes;
+        for (const PlainPoint& p : points)
+            magnitudes.push_back(magnitude(p));
+        std::nth_element(magnitudes.begin(), magnitudes.begin() + magnitudes.size() / 2, magnitudes.end());
+        const double median = magnitudes[magnitudes.size() / 2];
+        const PlainPoint& inCluster = points[points.size() / 3];
+        for (const PlainPoint& p : points)
+            if (magnitude(p) > 1e3 * median || magnitude(p) < 1e-3 * median) {
+                queries.push_back(nudged(p, inCluster, false));
+                queries.push_back(
+                    {p.x * 0.5 + inCluster.x * 0.5, p.y * 0.5 + inCluster.y * 0.5, p.z * 0.5 + inCluster.z * 0.5});
+            }
+        for (PlainPoint far : {PlainPoint{1e100, 0.5, 0.5}, PlainPoint{-1e6, 1e6, 0}, PlainPoint{1e300, 1e300, 1e300},
+                               PlainPoint{1e-300, -1e-300, 1e-300}})
+            queries.insert(queries.begin() + static_cast<std::ptrdiff_t>(queries.size() / 2), far);
+        std::vector<uint32_t> want =
+            layers_check::rationalDepths(points, layers_check::rationalLayers(points), queries);
+        std::string d = firstDifference(depthsOf(points, queries), want, queries, "depth");
+        if (!d.empty())
+            failures.push_back(name + ": " + d);
     }
     EXPECT_TRUE(failures.empty()) << failures.size() << " sets fail, first: " << failures.front();
 }

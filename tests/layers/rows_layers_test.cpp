@@ -1,13 +1,16 @@
 // convexLayers on rows: 4 to 8 dimensions against a plain qhull loop of the
 // test's own, the dimension errors, the remainders qhull cannot hull, and
-// 3-d rows against convexLayers on Point3.
+// 3-d rows against convexLayers on Point3, and a run stopped within a
+// qhull hull.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "hull/qhull_hull.h"
 #include "hullpeel/any_dimension.h"
 #include "qhull_loop_reference.h"
 
@@ -162,6 +165,29 @@ TEST(RowsLayers, SpaceRowsEqualPoint3) {
         options.engine = engine;
         EXPECT_EQ(hullpeel::convexLayers(PointRows{rows, 3}, options), hullpeel::convexLayers(points, options));
     }
+}
+
+// The progress call is where a caller stops a run (Ctrl-C in Python), and
+// one 8-d hull of 2,000 points takes minutes: it is called within the
+// hull too, and its exception ends the hull with qhull's memory freed.
+TEST(RowsLayers, ProgressIsCalledWithinAHull) {
+    struct Stop {};
+    // One first hull of several tenths of a second (release build).
+    std::vector<double> rows = uniformRows(1500, 7, 8);
+    LayerOptions options;
+    options.engine = LayerEngine::qhull;
+    size_t withinLayer0 = 0;
+    options.progress = [&](const hullpeel::Progress& now) {
+        // The first call at layer 0 comes before its hull; a second while
+        // the hull is still running.
+        if (now.phase == hullpeel::Phase::peeling && now.layer == 0 && now.pointsLeft > 0 && ++withinLayer0 == 2)
+            throw Stop{};
+        ASSERT_LT(now.layer, 1u) << "the first hull ended without a call within it";
+    };
+    EXPECT_THROW(hullpeel::convexLayers(PointRows{rows, 7}, options), Stop);
+    EXPECT_EQ(withinLayer0, 2u);
+    EXPECT_EQ(hullpeel::lastQhullLeftovers().curlong, 0);
+    EXPECT_EQ(hullpeel::lastQhullLeftovers().totlong, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // scaleToUnitRange (points/unit_scale.h): far from magnitude 1 the points
-// are scaled by a power of two, and only when no coordinate loses a bit.
+// are scaled by a power of two that brings their median magnitude near 1,
+// and only as far as no coordinate loses a bit by it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,38 +21,35 @@ TEST(UnitScale, ScalesFarPointsOnlyWhenExact) {
     struct Case {
         const char* name;
         std::vector<Point3> points;
-        bool scaled;
+        int scaledBy;  // the power of two expected, 0 when left alone
     };
     const std::vector<Case> cases = {
-        {"near 1", {{0.5, 3, -7}, {1e-30, 0, 2}}, false},
-        {"all zero", {{0, 0, 0}}, false},
-        {"tiny", {{tiny, -tiny / 3, 0}, {std::numeric_limits<double>::denorm_min(), tiny, tiny}}, true},
-        {"huge", {{huge, -huge / 3, 1}, {huge, 0, 0.5}}, true},
-        {"huge beside a coordinate that would lose bits", {{huge, 0, 1e-10}}, false},
-        {"huge with a coordinate that would underflow", {{huge, 0, 0}, {0x1.0000000000001p-1000, 0, 0}}, false},
+        {"near 1", {{0.5, 3, -7}, {1e-30, 0, 2}}, 0},
+        {"all zero", {{0, 0, 0}}, 0},
+        {"tiny", {{tiny, -tiny / 3, 0}, {std::numeric_limits<double>::denorm_min(), tiny, tiny}}, 1000},
+        {"huge", {{huge, -huge / 3, 1}, {huge, 0, 0.5}}, -1000},
+        // 1e-10 is 0x1.b7cdfd9d7bdbbp-34: down by more than 988 it would
+        // leave the normal range.
+        {"huge beside 1e-10, as far as it stays exact", {{huge, 0, 1e-10}}, -988},
+        {"huge beside a coordinate near 2^-1000", {{huge, 0, 0}, {0x1.0000000000001p-1000, 0, 0}}, -22},
+        {"huge beside a subnormal", {{huge, 0, std::numeric_limits<double>::denorm_min()}}, 0},
+        // The median is the cluster's: the far point 2^997 times farther.
+        {"a cluster near 1e-300 beside (1, 1, 1)",
+         {{0x1.2p-997, 0x1.4p-997, 0x1.6p-997}, {0x1.3p-997, 0x1.5p-997, 0x1.1p-997},
+          {0x1.7p-997, 0x1.2p-997, 0x1.3p-997}, {1, 1, 1}},
+         997},
+        {"a cluster near 1 beside 1e100", {{0.5, 0.25, 0.75}, {0.125, 0.5, 0.5}, {0.5, 0.5, 0.5}, {1e100, 0, 0}}, 0},
     };
     for (const Case& c : cases) {
         std::vector<Point3> points = c.points;
-        EXPECT_EQ(scaleToUnitRange(points), c.scaled) << c.name;
-        double largest = 0;
+        EXPECT_EQ(scaleToUnitRange(points), c.scaledBy != 0) << c.name;
         for (size_t i = 0; i < points.size(); ++i) {
             for (auto [got, was] : {std::pair{points[i].x, c.points[i].x}, std::pair{points[i].y, c.points[i].y},
                                     std::pair{points[i].z, c.points[i].z}}) {
-                largest = std::max(largest, std::fabs(got));
                 // The same power of two for every coordinate, undone exactly.
-                if (was != 0)
-                    EXPECT_EQ(got / was, points[0].x / c.points[0].x) << c.name;
-                else
-                    EXPECT_EQ(got, 0.0) << c.name;
+                EXPECT_EQ(got, std::ldexp(was, c.scaledBy)) << c.name << ", point " << i;
+                EXPECT_EQ(std::ldexp(got, -c.scaledBy), was) << c.name << ", point " << i;
             }
-        }
-        if (c.scaled) {
-            EXPECT_GE(largest, 1.0) << c.name;
-            EXPECT_LT(largest, 2.0) << c.name;
-        } else {
-            EXPECT_TRUE(std::equal(points.begin(), points.end(), c.points.begin(), [](Point3 a, Point3 b) {
-                return a.x == b.x && a.y == b.y && a.z == b.z;
-            })) << c.name;
         }
     }
 }

@@ -39,9 +39,10 @@ class AgainstTheCommand(unittest.TestCase):
         self.assertGreater(len(paths), 0, "no examples found")
         for path in paths:
             points = fixtures.load_example(path)
+            options = ["--header"] if fixtures.example_header(path) else []
             for engine in ("exact", "qhull"):
                 with self.subTest(example=os.path.basename(path), engine=engine):
-                    expected, failure = fixtures.run_direct(path, engine)
+                    expected, failure = fixtures.run_direct(path, engine, options)
                     self.assertIsNone(failure)
                     numpy.testing.assert_array_equal(hullpeel.convex_layers(points, engine=engine), expected)
 

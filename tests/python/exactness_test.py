@@ -1,7 +1,10 @@
 """The module's layers on the seeded degenerate sets equal those of the
 exact references of tests/layers. Their command layers-reference (named by
 HULLPEEL_LAYERS_REFERENCE) writes each set as a point file and prints the
-reference layers; the points are read back into an array as they read."""
+reference layers; the points are read back into an array as they read.
+The references are the layers of the doubles (the files print each in
+full, %.17g), so the module peels them with values="binary": by default it
+would peel each double's shortest decimal, as decimal_values_test judges."""
 import os
 import subprocess
 import tempfile
@@ -49,7 +52,7 @@ class AgainstTheReference(unittest.TestCase):
                     self.assertEqual(points.shape, (count, 3))
                     self.assertEqual(len(want), count)
                     for threads in (1, 2, None):
-                        got = hullpeel.convex_layers(points, threads=threads)
+                        got = hullpeel.convex_layers(points, threads=threads, values="binary")
                         differ = numpy.flatnonzero(got != want)
                         if len(differ):
                             row = differ[0]

@@ -68,9 +68,9 @@ def scipy_layers(points):
     return layers
 
 
-def run_direct(csv_path, engine="exact"):
+def run_direct(csv_path, engine="exact", options=()):
     """hullpeel-direct's layers for a point file, or its failure line."""
-    run = subprocess.run([direct_command(), "--engine", engine, "--no-progress", csv_path],
+    run = subprocess.run([direct_command(), "--engine", engine, "--no-progress", *options, csv_path],
                          capture_output=True, text=True)
     if run.returncode != 0:
         return None, run.stderr.strip()
@@ -91,6 +91,22 @@ def direct_layers_of(points, engine="exact"):
         return run_direct(write_csv(points, directory), engine)
 
 
+def example_header(path):
+    """Whether an example's first line names its columns: a field after
+    the label that is no number."""
+    with open(path) as f:
+        fields = f.readline().rstrip("\n").split(",")[1:]
+    try:
+        [float(field) for field in fields]
+        return False
+    except ValueError:
+        return True
+
+
 def load_example(path):
-    """An example file's coordinates, the way a NumPy user loads it."""
-    return numpy.loadtxt(path, delimiter=",", usecols=(1, 2, 3), ndmin=2)
+    """An example file's coordinates, the way a NumPy user loads it: every
+    column after the label, below the header line if it has one."""
+    with open(path) as f:
+        columns = len(f.readline().split(","))
+    return numpy.loadtxt(path, delimiter=",", usecols=range(1, columns), skiprows=int(example_header(path)),
+                         ndmin=2)

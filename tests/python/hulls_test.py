@@ -27,6 +27,43 @@ SEEDED_SETS = [
 
 TETRA = [[0, 0, 0], [4, 0, 0], [0, 4, 0], [0, 0, 4], [1, 1, 1]]
 
+# A cube's corners (+-3 on every axis), an octahedron's (+-1 on one axis)
+# and their centre: layers 0, 1 and 2 by construction, so the depth of a
+# point is the number of these three it is in: the cube (|x|, |y|, |z| <= 3),
+# the octahedron (|x| + |y| + |z| <= 1) and the centre itself.
+CUBE_CORNERS = [[x, y, z] for x in (-3, 3) for y in (-3, 3) for z in (-3, 3)]
+OCTAHEDRON_CORNERS = [[s if axis == i else 0 for i in range(3)] for axis in range(3) for s in (-1, 1)]
+NESTED = CUBE_CORNERS + OCTAHEDRON_CORNERS + [[0, 0, 0]]
+NESTED_DEPTHS = [1] * 8 + [2] * 6 + [3]
+
+# (what, one query of shape (3,), data, normalize, its depth by construction)
+SINGLE_QUERIES = [
+    ("the centre", [0, 0, 0], NESTED, None, 3),
+    ("in the cube, outside the octahedron", (2, 0.5, -1), NESTED, None, 1),
+    ("a corner of the octahedron", numpy.array([0.0, 0.0, -1.0]), NESTED, None, 2),
+    ("on an edge of the octahedron", [0.5, -0.5, 0], NESTED, None, 2),
+    ("just outside that edge", [0.5, -0.5, 0.001], NESTED, None, 1),
+    ("beyond the cube", [3.5, 0, 0], NESTED, None, 0),
+    ("an int32 array", numpy.array([0, 0, 1], dtype=numpy.int32), NESTED, None, 2),
+    ("a float32 array", numpy.array([2, 2, 2], dtype=numpy.float32), NESTED, None, 1),
+    ("a row of a Fortran-order array", numpy.asfortranarray(numpy.array(NESTED, dtype=float))[14], NESTED, None, 3),
+    ("the centre over the rows", [0, 0, 0], NESTED, "n", 3 / 15),
+    ("the centre over the layers", [0, 0, 0], NESTED, "layers", 1.0),
+    ("in the cube over the layers", [2, 2, 2], NESTED, "layers", 1 / 3),
+    ("no data", [1, 1, 1], numpy.zeros((0, 3)), None, 0),
+    ("no data, normalized", [1, 1, 1], [], "n", 0.0),
+]
+
+# (what, points, normalize, the depth of each in its own layers by construction)
+OWN_DEPTHS = [
+    ("the nested solids", NESTED, None, NESTED_DEPTHS),
+    ("over the rows", NESTED, "n", [d / 15 for d in NESTED_DEPTHS]),
+    ("over the layers", NESTED, "layers", [d / 3 for d in NESTED_DEPTHS]),
+    ("a copy of the centre, as 0.0", NESTED + [[0.0, 0.0, 0.0]], None, NESTED_DEPTHS + [3]),
+    ("a tetrahedron around a point", TETRA, None, [1, 1, 1, 1, 2]),
+    ("no points", numpy.zeros((0, 3)), None, []),
+]
+
 
 def read_binary_ply(path):
     """The vertices, triangles and their layers of the command's binary PLY,
@@ -118,6 +155,8 @@ class PeelingDepth(unittest.TestCase):
                     depths = hullpeel.peeling_depth(points, points, engine=engine)
                     self.assertEqual(depths.dtype, numpy.int32)
                     numpy.testing.assert_array_equal(depths, layers + 1)
+                    # Without data, the queries are the data.
+                    numpy.testing.assert_array_equal(hullpeel.peeling_depth(points, engine=engine), depths)
                     # normalize: the same division as the command's.
                     for normalize, divisor in (("n", n), ("layers", layers.max() + 1)):
                         shares = hullpeel.peeling_depth(points, points, normalize=normalize, engine=engine)
@@ -144,6 +183,32 @@ class PeelingDepth(unittest.TestCase):
                         # Each printed number reads back to the very double.
                         read = [int(v) if normalize is None else float(v) for v in out.split()]
                         self.assertEqual(read, expected.tolist())
+
+    def test_a_single_query(self):
+        for what, query, data, normalize, depth in SINGLE_QUERIES:
+            with self.subTest(what):
+                got = hullpeel.peeling_depth(query, data, normalize=normalize)
+                self.assertIs(type(got), numpy.int32 if normalize is None else numpy.float64)
+                self.assertEqual(got, depth)
+                # The one element of the same point as a row of its own.
+                as_rows = hullpeel.peeling_depth(numpy.asarray(query).reshape(1, 3), data, normalize=normalize)
+                self.assertEqual(as_rows.shape, (1,))
+                self.assertIs(type(got), type(as_rows[0]))
+                self.assertEqual(got, as_rows[0])
+
+    def test_the_depths_of_the_data(self):
+        for what, points, normalize, depths in OWN_DEPTHS:
+            with self.subTest(what):
+                expected = numpy.array(depths, dtype=numpy.int32 if normalize is None else numpy.float64)
+                for form, got in (("left out", hullpeel.peeling_depth(points, normalize=normalize)),
+                                  ("None", hullpeel.peeling_depth(points, None, normalize=normalize)),
+                                  ("by keyword", hullpeel.peeling_depth(queries=points, normalize=normalize)),
+                                  ("given twice", hullpeel.peeling_depth(points, points, normalize=normalize))):
+                    with self.subTest(form=form):
+                        self.assertEqual(got.dtype, expected.dtype)
+                        numpy.testing.assert_array_equal(got, expected)
+        # One point of shape (3,) is its own data: depth 1.
+        self.assertEqual(hullpeel.peeling_depth([1, 2, 3]), 1)
 
     def test_no_data_or_no_queries(self):
         # (what, queries, data, normalize, result)
@@ -187,6 +252,24 @@ REFUSALS = [
      'engine must be "exact" or "qhull", got "fast"'),
     ("zero threads", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, threads=0), ValueError,
      "threads must be None or a positive integer, got 0"),
+    ("complex queries", hullpeel.peeling_depth, dict(queries=numpy.array(TETRA, dtype=complex), data=TETRA),
+     ValueError, "queries must hold real numbers, got complex128"),
+    ("complex data, every imaginary part 0", hullpeel.peeling_depth,
+     dict(queries=TETRA, data=numpy.array(TETRA) + 0j), ValueError, "data must hold real numbers, got complex128"),
+    ("a single complex query", hullpeel.peeling_depth, dict(queries=[1j, 0, 0], data=TETRA), ValueError,
+     "queries must hold real numbers, got complex128"),
+    ("complex queries as their own data", hullpeel.peeling_depth,
+     dict(queries=numpy.array(TETRA, dtype=numpy.complex64)), ValueError,
+     "queries must hold real numbers, got complex64"),
+    # A single query is read as the one row it is.
+    ("a single query of two coordinates", hullpeel.peeling_depth, dict(queries=[1, 2], data=TETRA), ValueError,
+     "queries must have shape (n, 3), got (1, 2): peeling_depth takes 3-d points only"),
+    ("queries of two columns as their own data", hullpeel.peeling_depth, dict(queries=numpy.zeros((4, 2))),
+     ValueError, "queries must have shape (n, 3), got (4, 2): peeling_depth takes 3-d points only"),
+    ("a NaN in queries as their own data", hullpeel.peeling_depth, dict(queries=with_value(5, 0, numpy.nan)),
+     ValueError, "query row 5: coordinate is not a finite number"),
+    ("complex points", hullpeel.layer_hulls, dict(points=numpy.array(TETRA, dtype=numpy.complex64)), ValueError,
+     "points must hold real numbers, got complex64"),
     ("points of four columns", hullpeel.layer_hulls, dict(points=[[1, 2, 3, 4]]), ValueError,
      "points must have shape (n, 3), got (1, 4): layer_hulls takes 3-d points only"),
     ("a point with NaN", hullpeel.layer_hulls, dict(points=with_value(7, 1, numpy.nan)), ValueError,

@@ -107,7 +107,7 @@ class PublicTypes(unittest.TestCase):
         keyword = inspect.Parameter.KEYWORD_ONLY
         self.assertEqual(rows, [("points", inspect.Parameter.POSITIONAL_OR_KEYWORD, inspect.Parameter.empty),
                                 ("engine", keyword, "exact"), ("threads", keyword, None),
-                                ("progress", keyword, False)])
+                                ("progress", keyword, False), ("values", keyword, "decimal")])
         for parameter in signature.parameters.values():
             self.assertIsNot(parameter.annotation, inspect.Parameter.empty, parameter.name)
         self.assertEqual(signature.return_annotation, numpy.typing.NDArray[numpy.int32])
@@ -119,10 +119,10 @@ class PublicTypes(unittest.TestCase):
         # (function, its parameters, its return annotation)
         rows = [
             (hullpeel.layer_hulls, [("points", positional, empty), ("engine", keyword, "exact"),
-                                    ("threads", keyword, None)], hullpeel.LayerHulls),
-            (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, empty),
+                                    ("threads", keyword, None), ("values", keyword, "decimal")], hullpeel.LayerHulls),
+            (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, None),
                                       ("normalize", keyword, None), ("engine", keyword, "exact"),
-                                      ("threads", keyword, None)], None),
+                                      ("threads", keyword, None), ("values", keyword, "decimal")], None),
         ]
         for function, expected, returned in rows:
             with self.subTest(function.__name__):

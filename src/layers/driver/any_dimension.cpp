@@ -13,6 +13,7 @@
 #include "plane/plane_layers.h"
 #include "points/distinct_rows.h"
 #include "space/qhull_layers_nd.h"
+#include "hullpeel/thread_pool.h"
 #include "threads/small_runs.h"
 
 namespace hullpeel {
@@ -52,6 +53,7 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
 // shorter set.
 std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOptions& options,
                                         const RouteTuning& tuning) {
+    touchThreadLocals();
     const size_t d = points.dimension;
     if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
         throw UnsupportedDimension(d, options.engine);

@@ -98,7 +98,10 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
         if (options.progress)
             options.progress({Phase::peeling, layer, peel.inputLeft});
         PhaseClock hullClock;
-        std::vector<uint32_t> found = layerExtremePoints(points, peel.left, step, layer);
+        std::vector<uint32_t> found = layerExtremePoints(points, peel.left, step, layer, [&] {
+            if (options.progress)
+                options.progress({Phase::peeling, layer, peel.inputLeft});
+        });
         double seconds = hullClock.lap();
         checkLayerFound(found);
         record.visits += peel.left.size();

@@ -10,6 +10,7 @@
 
 #include "hull/hull_step.h"
 #include "hull/lean_quickhull.h"
+#include "points/subset_scale.h"
 
 namespace hullpeel {
 
@@ -59,10 +60,15 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
         return std::move(*found);
     // The hull reads each point many times: one contiguous copy of the
     // subset's points is cheaper than gathering them through the indices.
+    // Scaled by the subset's own power of two as in the lean hull
+    // (subset_scale.h): the same hull, decided mostly by the filters.
+    const double factor = subsetScaleFactor(points, subset);
     std::vector<Kernel::Point_3> local;
     local.reserve(subset.size());
-    for (uint32_t i : subset)
-        local.emplace_back(points[i].x, points[i].y, points[i].z);
+    for (uint32_t i : subset) {
+        const Point3 p = scaledBy(points[i], factor);
+        local.emplace_back(p.x, p.y, p.z);
+    }
     if (std::optional<std::array<uint32_t, 2>> ends = endsIfCollinear(local))
         return {subset[(*ends)[0]], subset[(*ends)[1]]};
     std::vector<uint32_t> order(subset.size());

@@ -1,13 +1,16 @@
 // Large subsets are hulled in parts: the extreme points of a union are
 // among the extreme points of its parts, so compact parts are hulled in
 // parallel and only what they keep goes on to the next round.
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
-
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 #include "hull/hull_parts.h"
+#include "hull/qhull_rows.h"
 #include "points/morton_key.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 
@@ -28,46 +31,29 @@ constexpr size_t kPartSize = 2048;
 // layers) still take rounds until their parts keep this few.
 constexpr size_t kFinalSize = 16384;
 
-// Cells of a 16 x 16 x 16 grid over the subset's bounding box, in Morton
-// order, so that runs of consecutive cells are compact blobs: parts cut
-// from them are compact, and their hulls drop most of their points. Cells
-// are filled by counting, in linear time.
+// Cells of a 16 x 16 x 16 grid over the subset's quantiles (morton_key.h,
+// cut at the 16-quantiles of 256 sampled values an axis), in Morton order, so that runs of
+// consecutive cells are compact blobs: parts cut from them are compact,
+// and their hulls drop most of their points. Over the bounding box, one
+// far point put every other point in one cell, and layer 0 in one part.
+// Cells are filled by counting, in linear time.
 constexpr int kGridBits = 4;
 constexpr uint32_t kSide = 1u << kGridBits;
+constexpr size_t kGridSamples = 256;
 
-struct Box {
-    Point3 low, high;
-};
-
-Box boxOf(std::span<const Point3> points, std::span<const uint32_t> subset, size_t from, size_t to, Box box) {
-    for (size_t k = from; k < to; ++k) {
-        const Point3& p = points[subset[k]];
-        box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-        box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
-    }
-    return box;
-}
-
-// The box and the cells on the threads, the counting on one: at 10^6
-// cube points (519 layers of 29,000 candidates) the cutting took 0.40 s
-// on one thread, and the hulls 2.9 s against 3.1 s with it on all.
+// The cells on the threads, the counting on one: at 10^6 cube points (519
+// layers of 29,000 candidates) the cutting took 0.40 s on one thread, and
+// the hulls 2.9 s against 3.1 s with it on all.
 std::vector<std::vector<uint32_t>> compactParts(std::span<const Point3> points, std::span<const uint32_t> subset) {
     constexpr size_t kGrain = 4096;
-    Box first{points[subset[0]], points[subset[0]]};
-    Box box = tbb::parallel_reduce(
-        tbb::blocked_range<size_t>(0, subset.size(), kGrain), first,
-        [&](const tbb::blocked_range<size_t>& r, Box b) { return boxOf(points, subset, r.begin(), r.end(), b); },
-        [](Box a, const Box& b) {
-            a.low = {std::min(a.low.x, b.low.x), std::min(a.low.y, b.low.y), std::min(a.low.z, b.low.z)};
-            a.high = {std::max(a.high.x, b.high.x), std::max(a.high.y, b.high.y), std::max(a.high.z, b.high.z)};
-            return a;
-        });
-    const Point3 low = box.low, high = box.high;
+    const QuantileGrid grid =
+        quantileGrid(subset.size(), [&](size_t k) -> const Point3& { return points[subset[k]]; }, kGridSamples,
+                     kSide + 1);
     std::vector<uint32_t> cell(subset.size());
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
+    forOnPool(tbb::blocked_range<size_t>(0, subset.size(), kGrain), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t k = r.begin(); k < r.end(); ++k) {
             const Point3& p = points[subset[k]];
-            cell[k] = static_cast<uint32_t>(mortonKey(p, low, high, kGridBits));
+            cell[k] = static_cast<uint32_t>(mortonKey(p, grid, kGridBits));
         }
     });
     std::vector<size_t> start(kSide * kSide * kSide + 1, 0);
@@ -99,10 +85,66 @@ namespace {
 // neighbouring parts' extreme points (at least two parts each) into the
 // parts of the next round, until what they keep is few enough for the
 // final hull.
+// The caller's check, looked at while the parts are hulled: on the calling
+// thread it calls the check at most every 0.1 s; on the others it only
+// sees whether the check threw. Either way a look after the check threw
+// throws HullStopped, which ends the hull a look is made in (qhull's,
+// within it) and is caught here.
+struct HullStopped {};
+
+struct PartsCheck {
+    explicit PartsCheck(const std::function<void()>& progress) : check(progress) {}
+    PartsCheck(const PartsCheck&) = delete;
+    PartsCheck& operator=(const PartsCheck&) = delete;
+
+    const std::function<void()>& check;
+    std::thread::id caller = std::this_thread::get_id();
+    std::chrono::steady_clock::time_point lastCall = std::chrono::steady_clock::now();
+    std::atomic<bool> stopping{false};
+    std::exception_ptr stopped;
+    std::function<void()> look = [this] { lookNow(); };
+
+    void lookNow() {
+        if (stopping.load(std::memory_order_relaxed))
+            throw HullStopped{};
+        if (!check || std::this_thread::get_id() != caller)
+            return;
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastCall < std::chrono::milliseconds(100))
+            return;
+        lastCall = now;
+        try {
+            check();
+        } catch (...) {
+            stopped = std::current_exception();
+            stopping = true;
+            throw HullStopped{};
+        }
+    }
+    // Runs `hull` with qhull's hulls on this thread looking too.
+    template <class F>
+    void run(const F& hull) {
+        try {
+            ScopedQhullCheck scope(look);
+            hull();
+            lookNow();
+        } catch (const HullStopped&) {
+        }
+    }
+    void rethrowIfStopped() const {
+        if (stopped)
+            std::rethrow_exception(stopped);
+    }
+};
+
 std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<std::vector<uint32_t>> parts,
-                                  const HullStep& step, uint32_t layer) {
+                                  const HullStep& step, uint32_t layer, const std::function<void()>& check) {
+    PartsCheck looks(check);
     while (parts.size() > 1) {
-        tbb::parallel_for(size_t{0}, parts.size(), [&](size_t k) { parts[k] = step.partCandidates(points, parts[k]); });
+        forOnPool(size_t{0}, parts.size(), [&](size_t k) {
+            looks.run([&] { parts[k] = step.partCandidates(points, parts[k]); });
+        });
+        looks.rethrowIfStopped();
         size_t kept = 0;
         for (const auto& part : parts)
             kept += part.size();
@@ -119,20 +161,24 @@ std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<st
     }
     for (size_t k = 1; k < parts.size(); ++k)
         parts[0].insert(parts[0].end(), parts[k].begin(), parts[k].end());
-    return step.extremePoints(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], layer);
+    std::vector<uint32_t> found;
+    looks.run([&] { found = step.extremePoints(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], layer); });
+    looks.rethrowIfStopped();
+    return found;
 }
 
 }  // namespace
 
 std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                         const HullStep& step, uint32_t layer) {
+                                         const HullStep& step, uint32_t layer, const std::function<void()>& check) {
     if (subset.size() < 2 * kPartSize)
         return step.extremePoints(points, subset, layer);
-    return hullOfParts(points, compactParts(points, subset), step, layer);
+    return hullOfParts(points, compactParts(points, subset), step, layer, check);
 }
 
 std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                                const HullStep& step, uint32_t layer) {
+                                                const HullStep& step, uint32_t layer,
+                                                const std::function<void()>& check) {
     if (subset.size() < 2 * kPartSize)
         return step.extremePoints(points, subset, layer);
     std::vector<std::vector<uint32_t>> parts;
@@ -142,7 +188,7 @@ std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, 
         parts.emplace_back(subset.begin() + static_cast<std::ptrdiff_t>(from),
                            subset.begin() + static_cast<std::ptrdiff_t>(to));
     }
-    return hullOfParts(points, std::move(parts), step, layer);
+    return hullOfParts(points, std::move(parts), step, layer, check);
 }
 
 }  // namespace hullpeel

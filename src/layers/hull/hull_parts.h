@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -12,13 +13,19 @@
 namespace hullpeel {
 
 // The step's extreme points of `subset`, with large subsets cut into
-// spatially compact parts hulled in parallel first.
+// spatially compact parts hulled in parallel first. `check`, when given,
+// is called on the calling thread at most every 0.1 s while a large subset
+// is hulled (between parts, and within qhull's hulls): a layer of 10^6
+// points all on its hull takes seconds. An exception it throws stops the
+// hull (the parts on other threads at their next look) and is rethrown.
 std::vector<uint32_t> layerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                         const HullStep& step, uint32_t layer);
+                                         const HullStep& step, uint32_t layer,
+                                         const std::function<void()>& check = {});
 
 // The same for a subset in a spatial order (morton_order.h): its parts
 // are runs of consecutive points, cut without a grid.
 std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                                const HullStep& step, uint32_t layer);
+                                                const HullStep& step, uint32_t layer,
+                                                const std::function<void()>& check = {});
 
 }  // namespace hullpeel

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "hull/orientation_filter.h"
+#include "hull/scaled_orientation.h"
+#include "points/subset_scale.h"
 
 namespace hullpeel {
 
@@ -17,11 +19,16 @@ using ExactPoint = Kernel::Point_3;
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+Coordinates coordinatesOf(const ExactPoint& p) { return {p.x(), p.y(), p.z()}; }
+
 // A face's plane, for the many tests of points against it: the 2 x 2
 // minors of CGAL's orientation determinant computed once, with the same
 // static error bound as CGAL's statically filtered orientation test
 // (orientation_filter.h; a cofactor expansion of the same shape, so the
-// same bound holds); CGAL's exact test decides what the bound cannot.
+// same bound holds). Outside that bound's range (a far point's face, or
+// one in a cluster far from magnitude 1), or where it cannot decide, the
+// scaled filter (scaled_orientation.h) tries before CGAL's exact test
+// decides.
 struct FacePlane {
     double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
     double maxX = 0, maxY = 0, maxZ = 0;
@@ -60,9 +67,52 @@ struct FacePlane {
             if (det < -eps)
                 return false;
         }
+        return aboveWhereUncertain(p, q, r, s);
+    }
+
+    // Out of line: with this rare path inside it, the compiler stopped
+    // inlining the test above into the hull's hottest loop (assign).
+    [[gnu::noinline]] static bool aboveWhereUncertain(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,
+                                                      const ExactPoint& s) {
+        if (std::optional<int> sign =
+                scaledOrientationFilter(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s)))
+            return *sign > 0;
         return CGAL::orientation(p, q, r, s) == CGAL::POSITIVE;
     }
 };
+
+int orientationOf(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s) {
+    return orientationSign(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s));
+}
+
+// Directions for the choices made in double arithmetic (which points
+// start the hull, which outside point is farthest): any choice gives the
+// same hull, but products of differences of three or four points
+// overflow or underflow far from magnitude 1, and then every point looks
+// the same. `shortened` rescales a difference by a power of two (the same
+// direction) to a largest component in [1, 2) when it is far from 1.
+struct Direction {
+    double x, y, z;
+};
+
+Direction shortened(const Kernel::Vector_3& v) {
+    double largest = std::fmax(std::fabs(v.x()), std::fmax(std::fabs(v.y()), std::fabs(v.z())));
+    if (!(largest > 0x1p-300 && largest < 0x1p300) && largest > 0 && std::isfinite(largest)) {
+        int e = -std::ilogb(largest);
+        return {std::ldexp(v.x(), e), std::ldexp(v.y(), e), std::ldexp(v.z(), e)};
+    }
+    return {v.x(), v.y(), v.z()};
+}
+
+Direction cross(const Direction& a, const Direction& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double dot(const Direction& a, const Kernel::Vector_3& b) { return a.x * b.x() + a.y * b.y() + a.z * b.z(); }
+
+double largestComponent(const Direction& a) {
+    return std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z)));
+}
 
 struct Face {
     std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside
@@ -187,11 +237,14 @@ private:
         }
         if (a == b)
             return false;
-        const Kernel::Vector_3 ab = p_[b] - p_[a];
+        // Distances from the line ab and the plane abc, in the largest
+        // component (one product of differences, not four).
+        const Direction ab = shortened(p_[b] - p_[a]);
         uint32_t c = a;
         double far = -1;
         for (uint32_t i = 0; i < p_.size(); ++i) {
-            double d = CGAL::cross_product(p_[i] - p_[a], ab).squared_length();
+            const Kernel::Vector_3 ai = p_[i] - p_[a];
+            double d = largestComponent(cross({ai.x(), ai.y(), ai.z()}, ab));
             if (d > far) {
                 far = d;
                 c = i;
@@ -199,20 +252,20 @@ private:
         }
         if (CGAL::collinear(p_[a], p_[b], p_[c]))
             return false;
-        const Kernel::Vector_3 normal = CGAL::cross_product(ab, p_[c] - p_[a]);
+        const Direction normal = cross(ab, shortened(p_[c] - p_[a]));
         uint32_t d = a;
         far = -1;
         for (uint32_t i = 0; i < p_.size(); ++i) {
-            double h = std::abs(normal * (p_[i] - p_[a]));
+            double h = std::abs(dot(normal, p_[i] - p_[a]));
             if (h > far) {
                 far = h;
                 d = i;
             }
         }
-        CGAL::Orientation o = CGAL::orientation(p_[a], p_[b], p_[c], p_[d]);
-        if (o == CGAL::COPLANAR)
+        int o = orientationOf(p_[a], p_[b], p_[c], p_[d]);
+        if (o == 0)
             return false;
-        if (o == CGAL::POSITIVE)
+        if (o > 0)
             std::swap(b, c);
         // d is below (a, b, c); each face has the fourth point below it.
         std::array<uint32_t, 4> f = {newFace(a, b, c), newFace(a, d, b), newFace(b, d, c), newFace(c, d, a)};
@@ -235,11 +288,11 @@ private:
     uint32_t takeFarthest(uint32_t f) {
         Face& face = faces_[f];
         const ExactPoint& o = p_[face.v[0]];
-        const Kernel::Vector_3 normal = CGAL::cross_product(p_[face.v[1]] - o, p_[face.v[2]] - o);
+        const Direction normal = cross(shortened(p_[face.v[1]] - o), shortened(p_[face.v[2]] - o));
         uint32_t best = face.outside, beforeBest = kNone;
-        double most = normal * (p_[best] - o);
+        double most = dot(normal, p_[best] - o);
         for (uint32_t before = face.outside, x = next_[before]; x != kNone; before = x, x = next_[x]) {
-            double h = normal * (p_[x] - o);
+            double h = dot(normal, p_[x] - o);
             if (h > most) {
                 most = h;
                 best = x;
@@ -393,7 +446,7 @@ private:
                 const Face& other = faces_[face.nb[i]];
                 int j = edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]);
                 uint32_t across = other.v[(j + 2) % 3];
-                if (CGAL::orientation(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across]) != CGAL::NEGATIVE)
+                if (orientationOf(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across]) >= 0)
                     return false;
             }
         }
@@ -405,10 +458,15 @@ private:
 
 std::optional<std::vector<uint32_t>> leanQuickhullExtremePoints(std::span<const Point3> points,
                                                              std::span<const uint32_t> subset) {
+    // The subset's own power of two (subset_scale.h): the same hull, and
+    // the filters decide its tests.
+    const double factor = subsetScaleFactor(points, subset);
     std::vector<ExactPoint> local;
     local.reserve(subset.size());
-    for (uint32_t i : subset)
-        local.emplace_back(points[i].x, points[i].y, points[i].z);
+    for (uint32_t i : subset) {
+        const Point3 p = scaledBy(points[i], factor);
+        local.emplace_back(p.x, p.y, p.z);
+    }
     std::optional<std::vector<uint32_t>> found = LeanQuickhull(std::move(local)).run();
     if (found)
         for (uint32_t& k : *found)

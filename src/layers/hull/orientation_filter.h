@@ -1,6 +1,7 @@
 // The static filter of CGAL's 3-d orientation test, which the lean
 // quickhull repeats for its many tests of points against one face
-// (lean_quickhull.cpp). The bounds are CGAL's, from
+// (lean_quickhull.cpp), and the scaled filter before its own
+// (scaled_orientation.h). The bounds are CGAL's, from
 // CGAL/Filtered_kernel/internal/Static_filters/Orientation_3.h (CGAL 5.5,
 // Debian's libcgal-dev 5.5.1), where they sit inside the predicate and
 // cannot be named. With the coordinates of q - p, r - p and s - p, and

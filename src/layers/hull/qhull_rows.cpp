@@ -9,7 +9,10 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "hullpeel/layer_errors.h"
 
@@ -18,31 +21,75 @@ namespace hullpeel {
 namespace {
 
 thread_local QhullLeftovers leftovers;
+thread_local const std::function<void()>* scopedCheck = nullptr;
 
-// qhull's messages go to a memory stream, never to the process's standard
-// error.
+// Within a hull, qhull calls nothing of ours but its message stream: with
+// 'TF<n>' it writes a report there every n new facets, and the stream's
+// writer takes that turn to call the caller's check (a hull in 8-d of 2,000
+// points runs for minutes). When the check throws, the writer keeps the
+// exception (it must not cross qhull's C frames) and makes qhull add no
+// more points (its own 'TA' stop), so qh_new_qhull returns soon, its
+// context is freed as on any return, and the exception is rethrown.
+constexpr int kFacetsPerReport = 2000;
+constexpr const char* kOptions = "qhull TF2000";
+static_assert(kFacetsPerReport == 2000, "kOptions names the same count");
+
+// qhull's messages go to a stream of ours, never to the process's
+// standard error.
 struct MessageStream {
-    MessageStream() : file(open_memstream(&text, &size)) {}
+    explicit MessageStream(const std::function<void()>* caller) : check(caller) {
+        cookie_io_functions_t calls{nullptr, &MessageStream::write, nullptr, nullptr};
+        file = fopencookie(this, "w", calls);
+        // One write per message, so that a report is told by its start.
+        if (file)
+            std::setvbuf(file, nullptr, _IONBF, 0);
+    }
     ~MessageStream() {
         if (file)
             std::fclose(file);
-        std::free(text);
     }
     MessageStream(const MessageStream&) = delete;
     MessageStream& operator=(const MessageStream&) = delete;
-    std::string firstLine() {
-        if (file)
-            std::fflush(file);
-        std::string all = text ? std::string(text, size) : std::string();
-        size_t start = all.find("QH");
+
+    static ssize_t write(void* cookie, const char* bytes, size_t size) {
+        auto* stream = static_cast<MessageStream*>(cookie);
+        std::string_view message(bytes, size);
+        if (message.starts_with("\nAt ")) {
+            stream->report();
+            return static_cast<ssize_t>(size);
+        }
+        try {
+            stream->text.append(message);
+        } catch (...) {
+            // The message is lost; the exit code still tells.
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    void report() {
+        if (!check || stopped || !qh)
+            return;
+        try {
+            (*check)();
+        } catch (...) {
+            stopped = std::current_exception();
+            qh->STOPadd = 1;
+        }
+    }
+
+    std::string firstLine() const {
+        size_t start = text.find("QH");
         if (start == std::string::npos)
             start = 0;
-        size_t end = all.find('\n', start);
-        return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t end = text.find('\n', start);
+        return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file;
+
+    const std::function<void()>* check;
+    qhT* qh = nullptr;
+    std::exception_ptr stopped;
+    std::string text;
+    FILE* file = nullptr;
 };
 
 // One qhull context, freed on every way out of the call.
@@ -68,19 +115,28 @@ std::optional<size_t> firstBeyondQhullRange(std::span<const double> coordinates,
     return std::nullopt;
 }
 
-QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset) {
+ScopedQhullCheck::ScopedQhullCheck(const std::function<void()>& check) : outer(scopedCheck) { scopedCheck = &check; }
+
+ScopedQhullCheck::~ScopedQhullCheck() { scopedCheck = outer; }
+
+QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset,
+                             const std::function<void()>& check) {
     // qh_new_qhull takes the array as writable; it does not change it
     // without options that scale or project.
     std::vector<coordT> coords(packed.begin(), packed.end());
     QhullResult result;
-    MessageStream messages;
+    MessageStream messages(check ? &check : scopedCheck);
+    if (!messages.file)
+        throw std::bad_alloc();
     {
         QhullContext qhull(messages.file);
         qhT* qh = &qhull.context;
-        char options[] = "qhull";
+        messages.qh = qh;
+        std::string options = kOptions;
         result.code = qh_new_qhull(qh, static_cast<int>(dimension), static_cast<int>(subset.size()), coords.data(),
-                                   False, options, nullptr, messages.file);
-        if (result.code == 0) {
+                                   False, options.data(), nullptr, messages.file);
+        messages.qh = nullptr;
+        if (result.code == 0 && !messages.stopped) {
             std::vector<uint8_t> seen(subset.size(), 0);
             std::vector<uint32_t> vertices;
             // The vertices of the facets, as the program's "o" output names them.
@@ -99,6 +155,11 @@ QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, s
             result.vertices = std::move(vertices);
         }
     }
+    if (messages.stopped)
+        std::rethrow_exception(messages.stopped);
+    // qhull's own out-of-memory exit is the library's out of memory.
+    if (result.code == qh_ERRmem)
+        throw std::bad_alloc();
     if (result.code != 0)
         result.message = messages.firstLine();
     return result;
@@ -136,10 +197,11 @@ bool affinelyIndependent(std::span<const double> packed, size_t dimension, size_
 }
 
 std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimension,
-                                    std::span<const uint32_t> subset, uint32_t layer) {
+                                    std::span<const uint32_t> subset, uint32_t layer,
+                                    const std::function<void()>& check) {
     if (subset.size() <= dimension && affinelyIndependent(packed, dimension, subset.size()))
         return {subset.begin(), subset.end()};
-    QhullResult result = qhullRowVertices(packed, dimension, subset);
+    QhullResult result = qhullRowVertices(packed, dimension, subset, check);
     if (!result.vertices)
         throw QhullRefusal(layer, result.code, result.message);
     return std::move(*result.vertices);

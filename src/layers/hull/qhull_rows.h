@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,8 +39,23 @@ QhullLeftovers lastQhullLeftovers();
 // The vertices of qhull's hull of `subset`, whose rows are packed one
 // after the other in `packed` (subset.size() * dimension values); nothing
 // when qhull refuses them, with its exit code and the first line of its
-// message.
-QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset);
+// message. `check`, when given, is called on this thread every 2,000 new
+// facets of qhull's (about every millisecond, in any dimension); an
+// exception it throws stops the hull and is rethrown. qhull running out
+// of memory throws std::bad_alloc.
+QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset,
+                             const std::function<void()>& check = {});
+
+// Within its scope, the qhull hulls this thread runs without a check of
+// their own call `check` as theirs (hull_parts.cpp: the parts of a layer
+// are hulled through a seam that takes no check).
+struct ScopedQhullCheck {
+    explicit ScopedQhullCheck(const std::function<void()>& check);
+    ~ScopedQhullCheck();
+    ScopedQhullCheck(const ScopedQhullCheck&) = delete;
+    ScopedQhullCheck& operator=(const ScopedQhullCheck&) = delete;
+    const std::function<void()>* outer;
+};
 
 // The layer a remainder of distinct rows makes. qhull needs d + 1 points;
 // fewer are a simplex when they are affinely independent (decided
@@ -48,7 +64,8 @@ QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, s
 // refuses them the same way: QhullRefusal naming `layer`, with qhull's
 // code and message.
 std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimension,
-                                    std::span<const uint32_t> subset, uint32_t layer);
+                                    std::span<const uint32_t> subset, uint32_t layer,
+                                    const std::function<void()>& check = {});
 
 // Whether `count` rows of `packed` are affinely independent, exactly
 // (the doubles as rationals).

@@ -20,9 +20,6 @@
 #include <CGAL/Delaunay_triangulation_cell_base_3.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_3.h>
-#include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <array>
@@ -32,6 +29,7 @@
 
 #include "hullpeel/layer_errors.h"
 #include "neighbours/block_partition.h"
+#include "points/subset_scale.h"
 #include "threads/own_threads.h"
 #include "threads/pool_use.h"
 
@@ -190,13 +188,17 @@ void triangulateBlock(const BlockPartition& partition, std::span<const Point3> p
         global.insert(global.end(), margin.begin(), margin.end());
     }
     out.margin = global.size() - own;
+    // The block's own power of two (subset_scale.h): the same cells, and
+    // a block of a cluster far from magnitude 1, or beside a far point,
+    // is decided by the filters instead of exact arithmetic.
+    const double factor = subsetScaleFactor(points, global);
     auto dt = std::make_unique<Delaunay>();
     std::vector<std::pair<CgalPoint, uint32_t>> batch;
     for (size_t from = 0; from < global.size(); from += kInsertBatch) {
         size_t to = std::min(global.size(), from + kInsertBatch);
         batch.clear();
         for (size_t k = from; k < to; ++k) {
-            const Point3& p = points[global[k]];
+            const Point3 p = scaledBy(points[global[k]], factor);
             batch.emplace_back(CgalPoint(p.x, p.y, p.z), static_cast<uint32_t>(k));
         }
         dt->insert(batch.begin(), batch.end());
@@ -296,7 +298,7 @@ Adjacency joinedNeighbours(size_t pointCount, const BlockPartition& partition, s
 
 Adjacency delaunayAdjacency(std::span<const Point3> points, size_t blocks, const std::function<void()>& tick) {
     size_t threads =
-        points.size() < kPoolFrom ? 1 : static_cast<size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+        points.size() < kPoolFrom ? 1 : size_t{poolConcurrency()};
     if (points.size() < 2) {
         Adjacency lone;
         lone.offsets.assign(points.size() + 1, 0);

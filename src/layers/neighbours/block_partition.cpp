@@ -1,11 +1,12 @@
 #include "neighbours/block_partition.h"
 
-#include <tbb/parallel_invoke.h>
-
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <mutex>
+
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 
@@ -13,15 +14,15 @@ namespace {
 
 double coordinate(const Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 
-// The mean spacing of `count` points spread over `box`: the side of the
-// cube (square, segment) each would have to itself, over the axes the box
-// is not flat in. Logarithms of half-widths keep huge and tiny boxes
-// finite; it only sizes the margins, so its rounding decides nothing.
-double spacingOf(const Box& box, size_t count) {
+// The mean spacing of `count` points spread over boxes of these
+// half-widths: the side of the cube (square, segment) each would have to
+// itself, over the axes the box is not flat in. Logarithms of half-widths
+// keep huge and tiny boxes finite; it only sizes the margins, so its
+// rounding decides nothing.
+double spacingOf(const std::array<double, 3>& halves, size_t count) {
     double logVolume = 0;
     int dims = 0;
-    for (int a = 0; a < 3; ++a) {
-        double half = box.hi[a] / 2 - box.lo[a] / 2;
+    for (double half : halves) {
         if (half > 0) {
             logVolume += std::log(half) + std::log(2.0);
             ++dims;
@@ -30,6 +31,39 @@ double spacingOf(const Box& box, size_t count) {
     if (dims == 0 || count == 0)
         return 0;
     return std::exp((logVolume - std::log(double(count))) / dims);
+}
+
+// A box's half-width beyond this many times what the middle three
+// quarters of a sample span is a few far points' (a uniform or Gaussian
+// node stays below it): then the sample's span, stretched to the whole,
+// stands for the width. One point at 1e100 otherwise made every node on
+// its way down cut the same axis, a block a thin slab with a wide margin.
+constexpr double kFarStretch = 16;
+constexpr size_t kWidthSamples = 64;
+
+// The half-widths that choose the cut and size the spacing: the box's,
+// unless a few far points stretch it (kFarStretch).
+std::array<double, 3> halfWidthsOf(std::span<const Point3> points, std::span<const uint32_t> node, const Box& box) {
+    std::array<double, 3> halves;
+    for (int a = 0; a < 3; ++a)
+        halves[a] = box.hi[a] / 2 - box.lo[a] / 2;
+    size_t taken = std::min(node.size(), kWidthSamples);
+    if (taken < 8)
+        return halves;
+    std::array<std::array<double, kWidthSamples>, 3> sample;
+    for (size_t k = 0; k < taken; ++k) {
+        const Point3& p = points[node[k * node.size() / taken]];
+        for (int a = 0; a < 3; ++a)
+            sample[a][k] = coordinate(p, a);
+    }
+    for (int a = 0; a < 3; ++a) {
+        std::sort(sample[a].begin(), sample[a].begin() + static_cast<std::ptrdiff_t>(taken));
+        double low = sample[a][taken / 8], high = sample[a][taken - 1 - taken / 8];
+        double middle = (high / 2 - low / 2) * 4 / 3;  // three quarters of the points, stretched to all
+        if (middle > 0 && halves[a] > kFarStretch * middle)
+            halves[a] = middle;
+    }
+    return halves;
 }
 
 struct Builder {
@@ -57,16 +91,17 @@ struct Builder {
                 node.box.hi[a] = std::max(node.box.hi[a], coordinate(p, a));
             }
         }
-        node.spacing = spacingOf(node.box, to - from);
+        const std::array<double, 3> halves =
+            halfWidthsOf(points, std::span<const uint32_t>(out.order).subspan(from, to - from), node.box);
+        node.spacing = spacingOf(halves, to - from);
         int32_t id = add(node);
         if (to - from <= leafSize)
             return id;
         int axis = 0;
         double widest = -1;
         for (int a = 0; a < 3; ++a) {
-            double half = node.box.hi[a] / 2 - node.box.lo[a] / 2;
-            if (half > widest) {
-                widest = half;
+            if (halves[a] > widest) {
+                widest = halves[a];
                 axis = a;
             }
         }
@@ -79,7 +114,7 @@ struct Builder {
         });
         int32_t left = -1, right = -1;
         if (to - from > 100000)
-            tbb::parallel_invoke([&] { left = build(from, middle); }, [&] { right = build(middle, to); });
+            invokeOnPool([&] { left = build(from, middle); }, [&] { right = build(middle, to); });
         else {
             left = build(from, middle);
             right = build(middle, to);

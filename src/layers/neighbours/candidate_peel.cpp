@@ -1,6 +1,7 @@
 #include "neighbours/candidate_peel.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "hull/hull_parts.h"
@@ -30,6 +31,9 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     Witnesses witnesses(start.certify ? count : 0);
     size_t distinctLeft = count;
     uint32_t layer = start.layer;
+    std::function<void()> check;
+    if (options.progress)
+        check = [&] { options.progress({Phase::peeling, layer, inputLeft}); };
     auto peel = [&] {
         for (uint32_t v : found) {
             layerOf[v] = layer;
@@ -74,8 +78,8 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             subset = hulled;
         }
         record.visits += subset.size();
-        found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer)
-                                   : layerExtremePoints(points, subset, step, layer);
+        found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer, check)
+                                   : layerExtremePoints(points, subset, step, layer, check);
         checkLayerFound(found);
         peel();
         keepUnpeeled(candidates, layerOf);

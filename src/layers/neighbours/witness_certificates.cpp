@@ -1,17 +1,15 @@
 #include "neighbours/witness_certificates.h"
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <tbb/parallel_for.h>
-
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
+#include "hull/scaled_orientation.h"
 #include "threads/pool_use.h"
 
 namespace hullpeel {
 
 namespace {
-
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 
 // A search looks at this many unpeeled neighbours at most: the neighbours
 // of co-spherical points can be thousands long, and a certificate from the
@@ -145,19 +143,42 @@ private:
     }
 };
 
-Kernel::Point_3 exactPoint(const Point3& p) { return {p.x, p.y, p.z}; }
+Coordinates coordinatesOf(const Point3& p) { return {p.x, p.y, p.z}; }
 
 // Is `p` in the closed tetrahedron of the four distinct points `w`? Then
 // it is a convex combination of them and not extreme while they are left.
+// The tests are exact at any magnitude (scaled_orientation.h).
 bool holds(std::span<const Point3> points, const std::array<uint32_t, 4>& w, uint32_t p) {
-    const Kernel::Point_3 a = exactPoint(points[w[0]]), b = exactPoint(points[w[1]]), c = exactPoint(points[w[2]]),
-                          d = exactPoint(points[w[3]]), q = exactPoint(points[p]);
-    CGAL::Orientation whole = CGAL::orientation(a, b, c, d);
-    if (whole == CGAL::COPLANAR)
+    const Coordinates a = coordinatesOf(points[w[0]]), b = coordinatesOf(points[w[1]]),
+                      c = coordinatesOf(points[w[2]]), d = coordinatesOf(points[w[3]]), q = coordinatesOf(points[p]);
+    int whole = orientationSign(a, b, c, d);
+    if (whole == 0)
         return false;
-    auto sameSide = [whole](CGAL::Orientation o) { return o == whole || o == CGAL::COPLANAR; };
-    return sameSide(CGAL::orientation(q, b, c, d)) && sameSide(CGAL::orientation(a, q, c, d)) &&
-           sameSide(CGAL::orientation(a, b, q, d)) && sameSide(CGAL::orientation(a, b, c, q));
+    auto sameSide = [whole](int o) { return o == whole || o == 0; };
+    return sameSide(orientationSign(q, b, c, d)) && sameSide(orientationSign(a, q, c, d)) &&
+           sameSide(orientationSign(a, b, q, d)) && sameSide(orientationSign(a, b, c, q));
+}
+
+// The search multiplies up to four differences: far from magnitude 1
+// (neighbours 1e-300 apart, or 1e300) those products underflow or
+// overflow and no tetrahedron is ever proposed. One power of two for all
+// of a candidate's vectors keeps their directions and the origin's place
+// among them; only the proposal reads them, the exact test decides. The
+// first vector tells whether that is needed (a far neighbour beside near
+// ones may still spoil a proposal: a certificate less, never a wrong one).
+void bringNearUnit(std::span<Vec> v) {
+    auto largestOf = [](const Vec& a) { return std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)}); };
+    double first = largestOf(v[0]);
+    if (first > 0x1p-200 && first < 0x1p200)
+        return;
+    double largest = 0;
+    for (const Vec& a : v)
+        largest = std::max(largest, largestOf(a));
+    if (!(largest > 0) || !std::isfinite(largest))
+        return;
+    double factor = std::ldexp(1.0, -std::clamp(std::ilogb(largest), -1000, 1000));
+    for (Vec& a : v)
+        a = {a.x * factor, a.y * factor, a.z * factor};
 }
 
 bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::span<const uint32_t> layerOf,
@@ -175,7 +196,10 @@ bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::sp
             break;
     }
     Simplex s;
-    if (count < 4 || !OriginSearch({v.data(), count}).run(s))
+    if (count < 4)
+        return false;
+    bringNearUnit({v.data(), count});
+    if (!OriginSearch({v.data(), count}).run(s))
         return false;
     std::array<uint32_t, 4> w = {who[s.at[0]], who[s.at[1]], who[s.at[2]], who[s.at[3]]};
     if (!holds(points, w, p))
@@ -221,7 +245,7 @@ std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, c
     if (candidates.size() < kPoolFrom)
         decide(0, candidates.size());
     else
-        tbb::parallel_for(tbb::blocked_range<size_t>(0, candidates.size(), 128),
+        forOnPool(tbb::blocked_range<size_t>(0, candidates.size(), 128),
                           [&](const tbb::blocked_range<size_t>& r) { decide(r.begin(), r.end()); });
     witnesses.attempts += attempts;
     witnesses.found += found;

@@ -24,7 +24,10 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
         options.progress({Phase::peeling, 0, inputCount});
     std::vector<uint32_t> all(count);
     std::iota(all.begin(), all.end(), 0u);
-    PeelStart start{0, layerExtremePoints(points, all, step, 0)};
+    PeelStart start{0, layerExtremePoints(points, all, step, 0, [&] {
+                        if (options.progress)
+                            options.progress({Phase::peeling, 0, inputCount});
+                    })};
     record.profile.plainLoop = clock.lap();
     record.profile.neighboursFrom = 1;
     record.profile.blocks = 1;

@@ -1,5 +1,5 @@
-// Points in the order of a Morton (Z-order) curve over their bounding
-// box: runs of consecutive points are compact blobs.
+// Points in the order of a Morton (Z-order) curve over a grid of their
+// quantiles (morton_key.h): runs of consecutive points are compact blobs.
 #pragma once
 
 #include <cstdint>

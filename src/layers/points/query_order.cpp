@@ -13,16 +13,13 @@ std::vector<size_t> zOrder(std::span<const Point3> points) {
     std::vector<size_t> order(points.size());
     if (points.empty())
         return order;
-    Point3 low = points[0], high = points[0];
-    for (const Point3& p : points) {
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-    }
+    // As in morton_order.cpp: 4096 samples an axis, well under a millisecond.
+    const QuantileGrid grid = quantileGrid(points.size(), [&](size_t i) -> const Point3& { return points[i]; }, 4096);
     std::vector<std::pair<uint64_t, size_t>> keyed(points.size());
     forRangesOnPoolIfLarge(points.size(), 4096, [&](const tbb::blocked_range<size_t>& r) {
         for (size_t i = r.begin(); i < r.end(); ++i) {
             const Point3& p = points[i];
-            keyed[i] = {mortonKey(p, low, high, 21), i};
+            keyed[i] = {mortonKey(p, grid, 21), i};
         }
     });
     sortOnPoolIfLarge(keyed.begin(), keyed.end());

@@ -10,8 +10,9 @@
 
 namespace hullpeel {
 
-// The indices of `points` (finite) along a Z-order curve over their
-// bounding box, sorted in parallel in the current task arena. Only speed
+// The indices of `points` (finite) along a Z-order curve over a grid of
+// their quantiles (morton_key.h: a far query leaves the others' order
+// alone), sorted in parallel in the current task arena. Only speed
 // depends on the order.
 std::vector<size_t> zOrder(std::span<const Point3> points);
 

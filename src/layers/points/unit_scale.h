@@ -12,10 +12,13 @@
 
 namespace hullpeel {
 
-// Multiplies every coordinate by one power of two that brings the largest
-// magnitude into [1, 2), when that magnitude is beyond 2^±64 and no
-// coordinate loses a bit (to underflow) by it; otherwise leaves the points
-// as they are. Returns whether it scaled.
+// Multiplies every coordinate by one power of two that brings the
+// median magnitude (of a sample, subset_scale.h) into [1, 2), as far as
+// no coordinate loses a bit (to underflow) by it, when that magnitude is
+// beyond 2^±64; otherwise leaves the points as they are. The median, not
+// the largest: one point at 1e100 beside a cluster near 1 would otherwise
+// take the cluster to 1e-100, out of the filters' range. Returns whether
+// it scaled.
 bool scaleToUnitRange(std::vector<Point3>& points);
 
 }  // namespace hullpeel

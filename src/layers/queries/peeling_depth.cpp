@@ -10,7 +10,6 @@
 // walk there ended.
 #include "hullpeel/peeling_depth.h"
 
-#include <tbb/blocked_range.h>
 #include <tbb/enumerable_thread_specific.h>
 
 #include <atomic>
@@ -22,6 +21,7 @@
 #include "hullpeel/run_settings.h"
 #include "points/query_order.h"
 #include "queries/layer_triangulations.h"
+#include "threads/pool_use.h"
 #include "threads/small_runs.h"
 
 namespace hullpeel {
@@ -165,13 +165,11 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
     onPoolIfLarge(queries.size(), options.threads, [&] {
         std::vector<size_t> order = zOrder(queries);
         DepthSearch search(hulls);
-        tbb::enumerable_thread_specific<Walker> walkers;
         std::atomic<size_t> done{0};
         const std::thread::id caller = std::this_thread::get_id();
         auto lastReport = std::chrono::steady_clock::now();
         constexpr size_t kCount = 64;  // queries between looks at the clock and the count done
-        forRangesOnPoolIfLarge(order.size(), 256, [&](const tbb::blocked_range<size_t>& r) {
-            Walker& walker = walkers.local();
+        auto locate = [&](const tbb::blocked_range<size_t>& r, Walker& walker) {
             bool onCaller = std::this_thread::get_id() == caller;
             for (size_t i = r.begin(); i < r.end(); ++i) {
                 size_t row = order[i];
@@ -188,7 +186,15 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
                 }
             }
             done += (r.end() - r.begin()) % kCount;
-        });
+        };
+        const tbb::blocked_range<size_t> all(0, order.size(), 256);
+        if (!poolUsable() || order.size() < kPoolFrom) {
+            Walker walker;
+            locate(all, walker);
+            return;
+        }
+        tbb::enumerable_thread_specific<Walker> walkers;
+        forOnPool(all, [&](const tbb::blocked_range<size_t>& r) { locate(r, walkers.local()); });
     });
     return depths;
 }

@@ -1,11 +1,15 @@
 #include "threads/own_threads.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
+
+#include "hullpeel/thread_pool.h"
 
 namespace hullpeel {
 
@@ -18,6 +22,7 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
     std::exception_ptr failure;
     auto body = [&] {
         try {
+            touchThreadLocals();
             work(stop);
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -31,6 +36,9 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
     };
     std::vector<std::thread> threads;
     std::exception_ptr startFailure, tickFailure;
+    // Default stacks (8 MiB under the usual ulimit -s); one thread is
+    // always tried.
+    count = std::max(1u, affordableThreads(count, size_t{8} << 20));
     try {
         threads.reserve(count == 0 ? 1 : count);
         for (unsigned i = 0; i < (count == 0 ? 1u : count); ++i) {
@@ -49,9 +57,10 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
     } catch (...) {
         // A thread that cannot start (in a small address space each one
         // reserves its stack) leaves the work to those that did; only when
-        // none did does the call fail.
+        // none did does the call fail, as out of memory: std::system_error
+        // (EAGAIN) would read as a fault of the library.
         if (threads.empty())
-            startFailure = std::current_exception();
+            startFailure = std::make_exception_ptr(std::bad_alloc());
     }
     {
         std::unique_lock lock(mutex);

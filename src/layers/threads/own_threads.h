@@ -13,7 +13,7 @@ namespace hullpeel {
 // Runs `work(stop)` on `count` new threads (at least one) and waits for
 // all of them. The workers share the work among themselves (a counter of
 // tasks): when fewer threads can be started, those that did do it all,
-// and only when none can does the call fail. Meanwhile the calling thread calls `tick` at least every
+// and only when none can does the call fail (std::bad_alloc). Meanwhile the calling thread calls `tick` at least every
 // 0.2 s. Each worker should return soon once `stop` is set: it is set when
 // a worker throws or `tick` throws. The exception of `tick`, else the
 // first of a worker, is rethrown once every thread has ended.

@@ -1,7 +1,6 @@
 #include "hullpeel/run_settings.h"
 
 #include <sched.h>
-#include <tbb/task_arena.h>
 
 #include <thread>
 
@@ -41,11 +40,6 @@ unsigned usableThreads(uint64_t requested) {
     if (requested == 0)
         return static_cast<unsigned>(machine);
     return static_cast<unsigned>(std::min(requested, machine));
-}
-
-void startThreadPool() {
-    tbb::task_arena arena(1);
-    arena.execute([] {});
 }
 
 }  // namespace hullpeel

@@ -1,19 +1,15 @@
 // Small runs stay off the thread pool, in every route and query: a run of
 // fewer than kPoolFrom points (pool_use.h) works on the calling thread and
-// never starts the pool; a larger one works in an arena of the run's
-// threads. Everything that would start the pool goes through here or
-// through pool_use.h.
+// never starts the pool; a larger one works on the pool (runOnPool), in
+// an arena of the run's threads. Everything that would start the pool
+// goes through here or through pool_use.h.
 #pragma once
 
 #include <tbb/blocked_range.h>
-#include <tbb/global_control.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
 #include <cstddef>
 #include <utility>
 
-#include "hullpeel/run_settings.h"
 #include "threads/pool_use.h"
 
 namespace hullpeel {
@@ -24,13 +20,7 @@ template <class Work>
 auto onPoolIfLarge(size_t points, unsigned threads, Work&& work) {
     if (points < kPoolFrom)
         return work();
-    // The pool's threads run hulls (CGAL's quickhull is a loop, not a
-    // recursion), sorts and loops: 1 MiB of stack each is plenty, and in a
-    // small address space (ulimit -v 40000, 10^5 points) TBB's default
-    // reservation failed to start them before any allocation failed.
-    tbb::global_control stacks(tbb::global_control::thread_stack_size, size_t{1} << 20);
-    tbb::task_arena arena(static_cast<int>(usableThreads(threads)));
-    return arena.execute(std::forward<Work>(work));
+    return runOnPool(threads, std::forward<Work>(work));
 }
 
 // body(range) over [0, count) in ranges of about `grain`: on the pool
@@ -41,7 +31,7 @@ void forRangesOnPoolIfLarge(size_t count, size_t grain, Body&& body) {
     if (count < kPoolFrom)
         body(all);
     else
-        tbb::parallel_for(all, body);
+        forOnPool(all, body);
 }
 
 }  // namespace hullpeel

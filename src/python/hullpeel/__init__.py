@@ -3,7 +3,7 @@
 convex_layers(points) gives every row of an (n, d) array its layer, d from
 2 to 8; for 3-d sets, layer_hulls(points) gives the layers with the hull of
 each as triangles and peeling_depth(queries, data) the depth of any points
-in the layers of data.
+in the layers of data (peeling_depth(data): of the data's own points).
 QhullError is raised when the qhull engine refuses a remainder."""
 
 # The public names are plain Python, so that they pickle by reference
@@ -35,6 +35,7 @@ def convex_layers(
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
     progress: Union[bool, numpy.bool_, Callable[[int, int], object], None] = False,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> numpy.typing.NDArray[numpy.int32]:
     """The convex layer of every point: its depth in an onion peeling of the set.
 
@@ -68,14 +69,26 @@ def convex_layers(
         less often if it is slow (its calls take at most a fifth of the run),
         but the first and the last call are always made. An exception it
         raises ends the run and propagates.
+    values: "decimal" (the default) peels, with engine="exact", the decimal
+        values the doubles print as: each column whose shortest decimals
+        (what repr shows, and what numpy.loadtxt read from a file) have at
+        most k digits after the point is peeled as those decimals times
+        10^k, exact integers, where they fit below 2^53 (shifted by one
+        integer if need be); a column with a value of 16 significant digits
+        or more keeps its doubles. A point exactly on a face in decimal
+        terms (0.1, 0.1, 0.8 on x + y + z = 1) is then on it, and a change
+        of units never changes a layer. "binary" peels the doubles as they
+        are (engine="qhull" always does).
 
     Returns a numpy.ndarray of int32, shape (n,): one layer per row, in row
     order. Ctrl-C during the run raises KeyboardInterrupt.
 
     Raises ValueError for a shape other than (n, d) with d from 2 to 8,
-    engine="exact" on 4 dimensions or more, a NaN or infinite coordinate
-    (naming the first such row, counted from 0), an unknown engine,
-    a threads value that is not a positive integer or a progress value that
+    complex numbers ("points must hold real numbers, got complex128", even
+    with every imaginary part 0), engine="exact" on 4 dimensions or more, a
+    NaN or infinite coordinate
+    (naming the first such row, counted from 0), an unknown engine or
+    values, a threads value that is not a positive integer or a progress value that
     is neither a bool nor a callable; QhullError (a RuntimeError) when the
     qhull engine refuses a remainder; MemoryError when the library runs out
     of memory, and RuntimeError when it fails otherwise.
@@ -89,7 +102,7 @@ def convex_layers(
     >>> hullpeel.convex_layers([[0, 0], [2, 0], [0, 2], [2, 2], [1, 1]])
     array([0, 0, 0, 0, 1], dtype=int32)
     """
-    return _hullpeel.convex_layers(points, engine, threads, progress)
+    return _hullpeel.convex_layers(points, engine, threads, progress, values)
 
 
 class LayerHulls(NamedTuple):
@@ -118,14 +131,16 @@ def layer_hulls(
     *,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> LayerHulls:
     """The convex layers of 3-d points and the hull of every layer, as a LayerHulls.
 
     The hull of layer k is the hull of the points left before layer k is
     peeled: its corners are exactly the points of layer k, and the hulls
     are nested. points must have shape (n, 3) (3-d points only; a ValueError
-    says so otherwise); engine and threads are taken, and refused, as
-    convex_layers takes them; the layers are convex_layers' own. The GIL is
+    says so otherwise); engine, threads and values are taken, and refused,
+    as convex_layers takes them (the triangles name rows: their corners are
+    the array's own values); the layers are convex_layers' own. The GIL is
     released while the library works; Ctrl-C raises KeyboardInterrupt.
 
     A tetrahedron around one point: four triangles of layer 0, and the
@@ -138,39 +153,42 @@ def layer_hulls(
     >>> hulls.triangles.shape, hulls.triangle_layers.tolist(), hulls.segments.shape
     ((4, 3), [0, 0, 0, 0], (0, 2))
     """
-    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads))
+    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads, values))
 
 
 @overload
 def peeling_depth(
     queries: numpy.typing.ArrayLike,
-    data: numpy.typing.ArrayLike,
+    data: Optional[numpy.typing.ArrayLike] = None,
     *,
     normalize: None = None,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> numpy.typing.NDArray[numpy.int32]: ...
 
 
 @overload
 def peeling_depth(
     queries: numpy.typing.ArrayLike,
-    data: numpy.typing.ArrayLike,
+    data: Optional[numpy.typing.ArrayLike] = None,
     *,
     normalize: Literal["n", "layers"],
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
+    values: Literal["decimal", "binary"] = "decimal",
 ) -> numpy.typing.NDArray[numpy.float64]: ...
 
 
 def peeling_depth(
     queries: numpy.typing.ArrayLike,
-    data: numpy.typing.ArrayLike,
+    data: Optional[numpy.typing.ArrayLike] = None,
     *,
     normalize: Optional[Literal["n", "layers"]] = None,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
-) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64]]:
+    values: Literal["decimal", "binary"] = "decimal",
+) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64], numpy.int32, numpy.float64]:
     """The peeling depth of every query point in the convex layers of data.
 
     The depth of q is the number of layers k whose hull (of the points left
@@ -181,25 +199,43 @@ def peeling_depth(
 
     queries, data: anything numpy.asarray(..., dtype=numpy.float64) turns
         into shape (n, 3), as convex_layers takes 3-d points (peeling_depth
-        takes 3-d points only).
+        takes 3-d points only). A single query of shape (3,), such as
+        [1, 2, 3], gives a single depth. data None (or left out) takes the
+        queries as the data: peeling_depth(x) is the depth of every row of
+        x in the layers of x.
     normalize: None for the depth as an int32 count; "n" for the depth over
         the number of data rows, "layers" for the depth over the number of
         layers, as float64 (0 when data is empty).
     engine, threads: as convex_layers takes them, for peeling the data.
+    values: as convex_layers takes it; with "decimal" the queries and the
+        data share each column's scale, so a query exactly on a face in
+        decimal terms is on it.
 
-    Returns a numpy.ndarray of shape (len(queries),), in query order. The
-    GIL is released while the library works; Ctrl-C raises
-    KeyboardInterrupt.
+    Returns a numpy.ndarray of shape (len(queries),), in query order; for a
+    single query of shape (3,) its one element, a numpy.int32 (a
+    numpy.float64 with normalize). The GIL is released while the library
+    works; Ctrl-C raises KeyboardInterrupt.
 
     Raises ValueError as convex_layers does, naming the array ("queries
     must have shape (n, 3), got (2, 2): peeling_depth takes 3-d points
-    only") and the row ("query row 3: ...",
-    "data row 7: ..."), and for a normalize other than None, "n" or
-    "layers"; QhullError, MemoryError and RuntimeError as convex_layers.
+    only", "data must hold real numbers, got complex128") and the row
+    ("query row 3: ...", "data row 7: ..."), and for a normalize other than
+    None, "n" or "layers"; QhullError, MemoryError and RuntimeError as
+    convex_layers.
 
     >>> import hullpeel
     >>> cube = [[x, y, z] for x in (0, 2) for y in (0, 2) for z in (0, 2)]
     >>> hullpeel.peeling_depth([[1, 1, 1], [0, 0, 0], [5, 5, 5]], cube + [[1, 1, 1]])
     array([2, 1, 0], dtype=int32)
+    >>> print(hullpeel.peeling_depth([1, 1, 1], cube + [[1, 1, 1]]))
+    2
+    >>> hullpeel.peeling_depth(cube + [[1, 1, 1]])
+    array([1, 1, 1, 1, 1, 1, 1, 1, 2], dtype=int32)
     """
-    return _hullpeel.peeling_depth(queries, data, normalize, engine, threads)
+    query_rows = numpy.asarray(queries)
+    single = query_rows.ndim == 1 and query_rows.shape[0] > 0
+    if single:
+        query_rows = query_rows[numpy.newaxis, :]  # a view: the one row, read in place
+    data_rows = query_rows if data is None else data
+    depths = _hullpeel.peeling_depth(query_rows, data_rows, normalize, engine, threads, values)
+    return depths[0] if single else depths

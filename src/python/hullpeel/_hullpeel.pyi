@@ -12,12 +12,14 @@ def convex_layers(
     engine: object,
     threads: object,
     progress: Union[bool, numpy.bool_, Callable[[int, int], object], None],
+    values: object,
 ) -> numpy.typing.NDArray[numpy.int32]: ...
 
 def layer_hulls(
     points: numpy.typing.ArrayLike,
     engine: object,
     threads: object,
+    values: object,
 ) -> Tuple[
     numpy.typing.NDArray[numpy.int32],
     numpy.typing.NDArray[numpy.int32],
@@ -31,6 +33,7 @@ def peeling_depth(
     normalize: object,
     engine: object,
     threads: object,
+    values: object,
 ) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64]]: ...
 
 # For the tests.

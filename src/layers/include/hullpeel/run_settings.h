@@ -22,11 +22,4 @@ std::optional<uint64_t> threadCountOf(std::string_view text);
 // that many.
 unsigned usableThreads(uint64_t requested);
 
-// Starts the thread pool now. Runs of few points never start it (it costs
-// about a millisecond), so the first large run would, and its start loads
-// libraries and allocates thread-local data: under a memory limit set
-// later (setrlimit in a Python session) that fails as an abort, not as an
-// error. A long-lived caller, the Python module, starts it up front.
-void startThreadPool();
-
 }  // namespace hullpeel

@@ -1,0 +1,25 @@
+# Run by CPack in the staging folder before it packs the Debian package:
+# Debian keeps manual pages and changelogs gzipped (-9n: no name or time
+# stamp, so the same sources give the same bytes) and a copyright file in
+# /usr/share/doc/PACKAGE.
+set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+if(CPACK_SET_DESTDIR)
+  set(staged "${staged}${CPACK_INSTALL_PREFIX}")
+else()
+  set(staged "${staged}${CPACK_PACKAGING_INSTALL_PREFIX}")
+endif()
+find_program(GZIP gzip REQUIRED)
+file(GLOB pages "${staged}/share/man/man1/*.1")
+if(NOT pages)
+  message(FATAL_ERROR "Debian package: no manual pages in ${staged}/share/man/man1")
+endif()
+set(doc "${staged}/share/doc/${CPACK_PACKAGE_NAME}")
+file(MAKE_DIRECTORY "${doc}")
+file(COPY "${CPACK_HULLPEEL_DOC_DIR}/copyright" DESTINATION "${doc}")
+file(COPY "${CPACK_HULLPEEL_DOC_DIR}/changelog" DESTINATION "${doc}")
+foreach(file ${pages} "${doc}/changelog")
+  execute_process(COMMAND ${GZIP} -9nf "${file}" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "Debian package: gzip ${file} failed")
+  endif()
+endforeach()

@@ -1,0 +1,3 @@
+.onLoad <- function(libname, pkgname) {
+  .hp_start_threads()
+}

@@ -1,0 +1,3 @@
+library(testthat)
+library(hullpeel)
+test_check("hullpeel")
