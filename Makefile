@@ -4,6 +4,9 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 # Extra CMake settings for a fresh configure (CI passes -DHULLPEEL_WERROR=ON).
 CMAKE_FLAGS ?=
+# Tests at once: most are single-threaded runs of a program or an
+# interpreter, so one a core halves the suite on two cores (282 s to 152 s).
+TEST_JOBS ?= $(shell nproc)
 
 .PHONY: all setup build demo check check-sanitize deb clean
 
@@ -22,7 +25,7 @@ demo: build
 	@dir=$$(mktemp -d) && cd $$dir && $(CURDIR)/$(BUILD)/hullpeel "" $(CURDIR)/examples/nested-cubes.csv; status=$$?; rm -rf $$dir; exit $$status
 
 check: build
-	cd $(BUILD) && ctest --output-on-failure --no-tests=error
+	cd $(BUILD) && ctest -j$(TEST_JOBS) --output-on-failure --no-tests=error
 
 # The Debian package from the release build: $(BUILD)/hullpeel_VERSION_ARCH.deb,
 # checked by lintian (which fails on errors, not on warnings).
@@ -37,7 +40,7 @@ $(SANITIZE_BUILD)/build.ninja:
 
 check-sanitize: setup $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD)
-	cd $(SANITIZE_BUILD) && ctest --output-on-failure --no-tests=error
+	cd $(SANITIZE_BUILD) && ctest -j$(TEST_JOBS) --output-on-failure --no-tests=error
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD)
