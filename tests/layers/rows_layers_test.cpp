@@ -14,20 +14,13 @@
 #include "hullpeel/any_dimension.h"
 #include "qhull_loop_reference.h"
 
+#include "uniform_rows.h"
+
 namespace {
 
 using hullpeel::LayerEngine;
 using hullpeel::LayerOptions;
 using hullpeel::PointRows;
-
-std::vector<double> uniformRows(size_t count, size_t dimension, uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<double> rows(count * dimension);
-    for (double& v : rows)
-        v = u(rng);
-    return rows;
-}
 
 std::vector<uint32_t> qhullLayers(const std::vector<double>& rows, size_t dimension, unsigned threads = 0) {
     LayerOptions options;

@@ -14,6 +14,8 @@
 #include "hullpeel/layer_hulls.h"
 #include "hullpeel/peeling_depth.h"
 
+#include "uniform_rows.h"
+
 namespace {
 
 using hullpeel::LayerEngine;
@@ -29,15 +31,6 @@ int threadCount() {
         if (word == "Threads:" && status >> word)
             return std::stoi(word);
     return -1;
-}
-
-std::vector<double> uniformRows(size_t count, size_t dimension, uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    std::vector<double> rows(count * dimension);
-    for (double& v : rows)
-        v = u(rng);
-    return rows;
 }
 
 std::vector<Point3> uniformPoints(size_t count, uint64_t seed) {
