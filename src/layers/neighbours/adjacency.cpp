@@ -27,6 +27,7 @@
 #include <iterator>
 #include <memory>
 
+#include "base/release_memory.h"
 #include "hullpeel/layer_errors.h"
 #include "neighbours/block_partition.h"
 #include "points/subset_scale.h"
@@ -126,7 +127,7 @@ void neighboursOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>
     for (const auto& v : hull)
         if (v->info() < own)
             out.onBlockHull.push_back(global[v->info()]);
-    hull = {};
+    releaseMemory(hull);
     // Cells (or edges) with a point of the block's own, as local indices;
     // an edge is a cell whose last two entries repeat its first.
     std::vector<std::array<uint32_t, 4>> cells;
@@ -163,7 +164,7 @@ void neighboursOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>
                 for (size_t b = 0; b < 4; ++b)
                     if (b != a)
                         raw[fill[q[a]]++] = q[b];
-    cells = {};
+    releaseMemory(cells);
     out.counts.assign(own, 0);
     out.lists.reserve(raw.size() / 2);
     for (uint32_t i = 0; i < own; ++i) {
@@ -204,7 +205,7 @@ void triangulateBlock(const BlockPartition& partition, std::span<const Point3> p
         dt->insert(batch.begin(), batch.end());
         batchDone();
     }
-    batch = {};
+    releaseMemory(batch);
     neighboursOfBlock(std::move(dt), global, own, out, batchDone);
     if (!withMargin)
         out.onBlockHull.clear();  // one block: its hull is the set's, see candidate_peel.cpp
@@ -251,7 +252,7 @@ Adjacency joinedNeighbours(size_t pointCount, const BlockPartition& partition, s
     std::vector<uint64_t> added;
     for (auto& m : missing) {
         added.insert(added.end(), m.begin(), m.end());
-        m = {};
+        releaseMemory(m);
     }
     sortOnPoolIfLarge(added.begin(), added.end());
     std::vector<uint32_t> addedFrom(pointCount + 1, 0);

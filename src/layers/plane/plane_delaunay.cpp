@@ -16,6 +16,7 @@
 #include <memory>
 #include <numeric>
 
+#include "base/release_memory.h"
 #include "hullpeel/layer_errors.h"
 #include "threads/own_threads.h"
 #include "threads/pool_use.h"
@@ -94,7 +95,7 @@ Adjacency planeDelaunayAdjacency(std::span<const Point3> points, const std::func
         adjacency.neighbours[fill[u]++] = v;
         adjacency.neighbours[fill[v]++] = u;
     }
-    edges = {};
+    releaseMemory(edges);
     tick();
     forEachOnPoolIfLarge(count, count, [&](size_t i) {
         std::sort(adjacency.neighbours.begin() + adjacency.offsets[i],

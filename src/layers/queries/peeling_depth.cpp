@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "base/release_memory.h"
 #include "hullpeel/run_settings.h"
 #include "points/query_order.h"
 #include "queries/layer_triangulations.h"
@@ -157,7 +158,7 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
     };
     report(Phase::hulling, queries.size());
     LayerHullSet hulls = hullsOf(data, layers, threads, [&] { report(Phase::hulling, queries.size()); });
-    layers = {};
+    releaseMemory(layers);
     report(Phase::locating, queries.size());
     std::vector<uint32_t> depths(queries.size(), 0);
     if (queries.empty() || hulls.triangulations.empty())
