@@ -51,22 +51,8 @@ struct FacePlane {
         double mx = std::max(maxX, std::abs(psx)), my = std::max(maxY, std::abs(psy)),
                mz = std::max(maxZ, std::abs(psz));
         double det = psx * m10 - m20 * psy + m21 * psz;
-        if (mx > mz)
-            std::swap(mx, mz);
-        if (my > mz)
-            std::swap(my, mz);
-        else if (my < mx)
-            std::swap(mx, my);
-        if (mx < kOrientationLeast) {
-            if (mx == 0)
-                return false;  // all four in one plane x, y or z = constant
-        } else if (mz < kOrientationMost) {
-            double eps = kOrientationEpsilon * mx * my * mz;
-            if (det > eps)
-                return true;
-            if (det < -eps)
-                return false;
-        }
+        if (std::optional<int> sign = staticOrientationSign(det, mx, my, mz))
+            return *sign > 0;
         return aboveWhereUncertain(p, q, r, s);
     }
 

@@ -17,10 +17,37 @@
 // filter on values at each edge.
 #pragma once
 
+#include <optional>
+#include <utility>
+
 namespace hullpeel {
 
 inline constexpr double kOrientationEpsilon = 5.1107127829973299e-15;
 inline constexpr double kOrientationLeast = 1e-97;
 inline constexpr double kOrientationMost = 1e102;
+
+// The filter's verdict on `det` (computed in doubles) with maxX, maxY and
+// maxZ the largest magnitudes per axis, in any order: its sign where the
+// bound holds, 0 where the four points share a coordinate plane, nothing
+// where the exact test must decide.
+inline std::optional<int> staticOrientationSign(double det, double maxX, double maxY, double maxZ) {
+    if (maxX > maxZ)
+        std::swap(maxX, maxZ);
+    if (maxY > maxZ)
+        std::swap(maxY, maxZ);
+    else if (maxY < maxX)
+        std::swap(maxX, maxY);
+    if (maxX < kOrientationLeast) {
+        if (maxX == 0)
+            return 0;
+    } else if (maxZ < kOrientationMost) {
+        double eps = kOrientationEpsilon * maxX * maxY * maxZ;
+        if (det > eps)
+            return 1;
+        if (det < -eps)
+            return -1;
+    }
+    return std::nullopt;
+}
 
 }  // namespace hullpeel

@@ -46,22 +46,8 @@ inline int orientationSign(const Coordinates& p, const Coordinates& q, const Coo
     // CGAL::determinant(pqx, pqy, pqz, prx, pry, prz, psx, psy, psz)
     double m01 = pqx * pry - prx * pqy, m02 = pqx * psy - psx * pqy, m12 = prx * psy - psx * pry;
     double det = m01 * psz - m02 * prz + m12 * pqz;
-    if (maxx > maxz)
-        std::swap(maxx, maxz);
-    if (maxy > maxz)
-        std::swap(maxy, maxz);
-    else if (maxy < maxx)
-        std::swap(maxx, maxy);
-    if (maxx < kOrientationLeast) {
-        if (maxx == 0)
-            return 0;
-    } else if (maxz < kOrientationMost) {
-        double eps = kOrientationEpsilon * maxx * maxy * maxz;
-        if (det > eps)
-            return 1;
-        if (det < -eps)
-            return -1;
-    }
+    if (std::optional<int> sign = staticOrientationSign(det, maxx, maxy, maxz))
+        return *sign;
     return orientationWhereUncertain(p, q, r, s);
 }
 
