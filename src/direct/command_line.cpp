@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "direct/failure_text.h"
+#include "direct/mesh_output.h"
 #include "direct/point_csv.h"
 #include "hullpeel/run_settings.h"
 
@@ -76,13 +77,23 @@ void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, b
         throw usageFailure("--ascii needs --hulls");
     if (depthSeen && line.queryFile == "-" && line.pointFile == "-")
         throw usageFailure("QUERY_FILE and POINT_FILE cannot both be standard input");
-    if (line.dimension != 0 && line.dimension != 3 && (depthSeen || hullsSeen))
-        throw threeDimensionsOnlyFailure(depthSeen ? "--depth-of" : "--hulls", line.dimension);
+    if (line.dimension != 0 && line.dimension != 3 && depthSeen)
+        throw threeDimensionsOnlyFailure("--depth-of", line.dimension);
+    if (line.dimension != 0 && hullsSeen)
+        checkMeshDimension(line, line.dimension, "");
     if (line.dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
         throw exactDimensionFailure(line.dimension);
 }
 
 }  // namespace
+
+void checkMeshDimension(const CommandLine& line, size_t dimension, std::string_view pointFileName) {
+    bool byDim = pointFileName.empty();
+    if (dimension != 2 && dimension != 3)
+        throw byDim ? hullsDimensionFailure(dimension) : hullsDimensionFailure(pointFileName, dimension);
+    if (dimension != 2 && meshFormatFor(line.meshFile, line.ascii) == MeshFormat::geoJson)
+        throw geoJsonDimensionFailure(line.meshFile, dimension, byDim);
+}
 
 CommandLine parseCommandLine(std::span<const std::string_view> args) {
     CommandLine line;

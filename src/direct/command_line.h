@@ -50,4 +50,9 @@ struct CommandLine {
 // Throws Failure (failure_text.h) with status 2 for a usage error.
 CommandLine parseCommandLine(std::span<const std::string_view> args);
 
+// --hulls on points of `dimension` coordinates: 2 and 3 take PLY and OFF,
+// GeoJSON holds 2 only. Throws Failure: a usage error when the dimension
+// came from --dim (`pointFileName` empty), else naming line 1 of the file.
+void checkMeshDimension(const CommandLine& line, size_t dimension, std::string_view pointFileName);
+
 std::string helpText();

@@ -62,3 +62,12 @@ std::vector<hullpeel::Point3> pointsOnGrid(const PointTable& table) {
         hullpeel::moveOntoGrid(grid, rowsOf(points));
     return points;
 }
+
+std::vector<double> rowsOnGrid(const PointTable& table) {
+    std::vector<double> rows = table.coordinates;
+    std::span<const double> sets[] = {rows};
+    hullpeel::DecimalGrid grid = hullpeel::decimalGridOf(sets, table.axisDigits);
+    if (!hullpeel::changesNothing(grid))
+        hullpeel::moveOntoGrid(grid, rows);
+    return rows;
+}

@@ -24,3 +24,6 @@ void moveTablesOntoSharedGrid(PointTable& data, PointTable& queries);
 // The 3-d points on their grid, for a run whose mesh keeps the file's
 // values as its vertices.
 std::vector<hullpeel::Point3> pointsOnGrid(const PointTable& table);
+
+// The same for the rows of a file of another dimension (table.coordinates).
+std::vector<double> rowsOnGrid(const PointTable& table);

@@ -88,6 +88,21 @@ Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fil
                         std::to_string(dimension) + " numbers");
 }
 
+Failure hullsDimensionFailure(size_t dimension) {
+    return usageFailure("--hulls takes 2-d and 3-d points only, got --dim " + std::to_string(dimension));
+}
+
+Failure hullsDimensionFailure(std::string_view fileName, size_t dimension) {
+    return inputFailure(std::string(fileName) + ":1: --hulls takes 2-d and 3-d points only, got " +
+                        std::to_string(dimension) + " numbers");
+}
+
+Failure geoJsonDimensionFailure(std::string_view meshName, size_t dimension, bool byDim) {
+    std::string what = std::string(meshName) + ": a GeoJSON file holds 2-d layers, got " +
+                       std::to_string(dimension) + "-d points; name a .ply or .off file for them";
+    return byDim ? usageFailure(what) : inputFailure(what);
+}
+
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber) {
     return inputFailure(std::string(fileName) + ":" + std::to_string(lineNumber) +
                         ": a coordinate is not a finite number");

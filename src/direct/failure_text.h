@@ -52,6 +52,15 @@ Failure exactDimensionFailure(size_t dimension);
 Failure threeDimensionsOnlyFailure(std::string_view option, size_t dimension);
 Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fileName, size_t dimension);
 
+// --hulls on points of `dimension` coordinates (not 2 or 3), by --dim (a
+// usage error) or by line 1 of the file `fileName`.
+Failure hullsDimensionFailure(size_t dimension);
+Failure hullsDimensionFailure(std::string_view fileName, size_t dimension);
+
+// A GeoJSON mesh file (2-d layers) for points of `dimension` coordinates,
+// by --dim (a usage error) or by line 1 of the point file.
+Failure geoJsonDimensionFailure(std::string_view meshName, size_t dimension, bool byDim);
+
 // A query point the library found not finite, by its line (the reader
 // lets none through, so this is the library's word against the reader's).
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber);

@@ -26,12 +26,14 @@
 #include "direct/layer_output.h"
 #include "direct/mesh_output.h"
 #include "direct/output_file.h"
+#include "direct/plane_mesh_output.h"
 #include "direct/process_setup.h"
 #include "direct/progress_line.h"
 #include "direct/run_profile.h"
 #include "hullpeel/any_dimension.h"
 #include "hullpeel/convex_layers.h"
 #include "hullpeel/layer_hulls.h"
+#include "hullpeel/layer_rings.h"
 #include "hullpeel/peeling_depth.h"
 
 namespace {
@@ -86,8 +88,10 @@ auto onPointFile(const CommandLine& line, Work work) {
 // Points of 4 dimensions or more fail at line 1 under the exact engine, and
 // any but 3 under --depth-of and --hulls, before the rest is read.
 void checkDimension(const CommandLine& line, const std::string& name, size_t dimension) {
-    if (dimension != 3 && line.task != Task::layers)
-        throw threeDimensionsOnlyFailure(line.task == Task::depth ? "--depth-of" : "--hulls", name, dimension);
+    if (dimension != 3 && line.task == Task::depth)
+        throw threeDimensionsOnlyFailure("--depth-of", name, dimension);
+    if (line.task == Task::hulls)
+        checkMeshDimension(line, dimension, name);
     if (dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
         throw exactDimensionFailure(dimension);
 }
@@ -177,6 +181,31 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
     finishOutput(report, gridSeconds);
 }
 
+// The polygons of 2-d layers, as runHulls does the 3-d hulls.
+void runPlaneHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams, OutputFile& mesh,
+                   const PointTable& table) {
+    progress.total = pointCount(table);
+    double gridStart = monotonicSeconds();
+    std::vector<double> peeled;
+    if (peelsDecimalValues(line))
+        peeled = rowsOnGrid(table);
+    std::span<const double> decided = peelsDecimalValues(line) ? peeled : table.coordinates;
+    double gridSeconds = monotonicSeconds() - gridStart;
+
+    RunReport report;
+    hullpeel::LayerOptions options = layerOptions(line, progress, report);
+    hullpeel::LayerRings rings =
+        onPointFile(line, [&] { return hullpeel::layerRings(hullpeel::PointRows{decided, 2}, options); });
+    eraseProgress(progress);
+    writePlaneMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.coordinates, rings);
+    closeOutputFile(mesh);
+    writeLayers(rings.layers, table, line.labels);
+    closeStandardOutput();
+    holdFor(seams.holdBeforeReplacing);
+    completeOutputFile(mesh);
+    writeProfile(report, gridSeconds);
+}
+
 // The mesh file is opened first, so that a name it cannot have fails
 // before any work. It is renamed into place last, once the layers are
 // printed and standard output is closed without fault, so that a run that
@@ -185,6 +214,10 @@ void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& 
     OutputFile mesh;
     openOutputFile(mesh, line.meshFile, {{line.pointFile, "the point file"}});
     PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
+    // An empty file without --dim has no dimension: a GeoJSON file of it
+    // is an empty collection.
+    if (table.dimension == 2 || (table.dimension == 0 && meshFormatFor(line.meshFile, line.ascii) == MeshFormat::geoJson))
+        return runPlaneHulls(line, progress, seams, mesh, table);
     progress.total = table.points.size();
     // The mesh's vertices are the file's values; the peeling decides on the grid.
     double gridStart = monotonicSeconds();

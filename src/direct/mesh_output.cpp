@@ -1,75 +1,13 @@
 #include "direct/mesh_output.h"
 
-#include <bit>
-#include <charconv>
 #include <climits>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "direct/failure_text.h"
+#include "direct/mesh_bytes.h"
 
 namespace {
-
-constexpr size_t chunkBytes = size_t{1} << 20;
-
-// Collects the bytes and hands them to the file in big writes.
-struct MeshWriter {
-    OutputFile& file;
-    std::string buffer;
-
-    void flushIfFull() {
-        if (buffer.size() >= chunkBytes) {
-            writeOutputFile(file, buffer);
-            buffer.clear();
-        }
-    }
-    void finish() {
-        writeOutputFile(file, buffer);
-        buffer.clear();
-    }
-};
-
-template <class T>
-void putLittleEndian(std::string& out, T value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    if constexpr (std::endian::native == std::endian::big) {
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-            std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
-    }
-    out.append(bytes, sizeof(T));
-}
-
-void putNumber(std::string& out, double value) {
-    char text[32];
-    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-void putNumber(std::string& out, uint32_t value) {
-    char text[16];
-    out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string plyHeader(bool ascii, size_t vertices, size_t faces, size_t edges) {
-    std::string header = "ply\n";
-    header += ascii ? "format ascii 1.0\n" : "format binary_little_endian 1.0\n";
-    header += "element vertex " + std::to_string(vertices) + "\n";
-    header += "property double x\nproperty double y\nproperty double z\n";
-    header += "element face " + std::to_string(faces) + "\n";
-    header += "property list uchar int vertex_indices\nproperty int layer\n";
-    if (edges > 0) {
-        header += "element edge " + std::to_string(edges) + "\n";
-        header += "property int vertex1\nproperty int vertex2\nproperty int layer\n";
-    }
-    return header + "end_header\n";
-}
-
-void putInt(std::string& out, uint32_t value, bool ascii) {
-    if (ascii)
-        putNumber(out, value);
-    else
-        putLittleEndian(out, static_cast<int32_t>(value));
-}
 
 void writePly(MeshWriter& writer, bool ascii, std::span<const hullpeel::Point3> points,
               const hullpeel::LayerHulls& hulls) {
@@ -143,14 +81,25 @@ void writeOff(MeshWriter& writer, std::span<const hullpeel::Point3> points, cons
 
 }  // namespace
 
+namespace {
+
+// Whether `name` ends in `suffix` (lower case), in any case.
+bool endsInAnyCase(const std::string& name, std::string_view suffix) {
+    if (name.size() < suffix.size())
+        return false;
+    std::string end = name.substr(name.size() - suffix.size());
+    for (char& c : end)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == suffix;
+}
+
+}  // namespace
+
 MeshFormat meshFormatFor(const std::string& name, bool ascii) {
-    if (name.size() >= 4) {
-        std::string end = name.substr(name.size() - 4);
-        for (char& c : end)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (end == ".off")
-            return MeshFormat::off;
-    }
+    if (endsInAnyCase(name, ".off"))
+        return MeshFormat::off;
+    if (endsInAnyCase(name, ".geojson"))
+        return MeshFormat::geoJson;
     return ascii ? MeshFormat::plyAscii : MeshFormat::plyBinary;
 }
 
@@ -159,7 +108,7 @@ void writeMesh(OutputFile& file, MeshFormat format, std::span<const hullpeel::Po
     if (format != MeshFormat::off && points.size() > size_t{INT_MAX})
         throw meshTooLargeFailure(file.name, points.size());
     MeshWriter writer{file, {}};
-    writer.buffer.reserve(chunkBytes + 4096);
+    writer.buffer.reserve(meshChunkBytes + 4096);
     if (format == MeshFormat::off)
         writeOff(writer, points, hulls);
     else
