@@ -6,6 +6,7 @@
 #include "direct/failure_text.h"
 #include "direct/mesh_output.h"
 #include "direct/point_csv.h"
+#include "hullpeel/peeling_depth.h"
 #include "hullpeel/run_settings.h"
 
 namespace {
@@ -77,7 +78,7 @@ void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, b
         throw usageFailure("--ascii needs --hulls");
     if (depthSeen && line.queryFile == "-" && line.pointFile == "-")
         throw usageFailure("QUERY_FILE and POINT_FILE cannot both be standard input");
-    if (line.dimension != 0 && line.dimension != 3 && depthSeen)
+    if (line.dimension != 0 && depthSeen && !hullpeel::depthTakes(line.dimension))
         throw threeDimensionsOnlyFailure("--depth-of", line.dimension);
     if (line.dimension != 0 && hullsSeen)
         checkMeshDimension(line, line.dimension, "");

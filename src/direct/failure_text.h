@@ -61,6 +61,8 @@ Failure hullsDimensionFailure(std::string_view fileName, size_t dimension);
 // by --dim (a usage error) or by line 1 of the point file.
 Failure geoJsonDimensionFailure(std::string_view meshName, size_t dimension, bool byDim);
 
+// A query file whose lines hold another number of coordinates than the point file's.
+Failure queryDimensionFailure(std::string_view fileName, size_t queryDimension, size_t pointDimension);
 // A query point the library found not finite, by its line (the reader
 // lets none through, so this is the library's word against the reader's).
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber);
