@@ -22,6 +22,10 @@ std::string pointsShape(const std::string& shape, const char* argument, const ch
            " takes 3-d points only";
 }
 
+std::string hullPointsShape(const std::string& shape) {
+    return "points must have shape (n, 2) or (n, 3), got " + shape + ": layer_hulls takes 2-d and 3-d points only";
+}
+
 std::string depthDimensions(size_t queryDimension, size_t dataDimension) {
     return "queries have " + std::to_string(queryDimension) + " columns and data " + std::to_string(dataDimension) +
            ": peeling_depth needs points of one dimension";

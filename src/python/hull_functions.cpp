@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hullpeel/layer_hulls.h"
+#include "hullpeel/layer_rings.h"
 #include "hullpeel/peeling_depth.h"
 #include "hullpeel/thread_pool.h"
 #include "python/decimal_rows.h"
@@ -55,6 +56,21 @@ py::array_t<double> shares(const std::vector<uint32_t>& depths, size_t divisor) 
     return result;
 }
 
+// (layers, ring rows, ring starts): the package splits the rows into
+// one ring a layer.
+py::tuple planeRingsOf(const PointRows& input, hullpeel::ValuesMeant meant, const hullpeel::LayerOptions& options) {
+    hullpeel::LayerRings rings;
+    try {
+        py::gil_scoped_release released;
+        PeeledRows peeled = peeledRows(input, meant, options.engine);
+        rings = hullpeel::layerRings({peeled.coordinates, 2}, options);
+    } catch (...) {
+        raiseAsPython(input.size());
+    }
+    return py::make_tuple(int32Array(std::move(rings.layers)), int32Array(std::move(rings.ringRows)),
+                          int32Array(std::move(rings.ringStarts)));
+}
+
 }  // namespace
 
 py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads, py::handle values) {
@@ -62,8 +78,10 @@ py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads,
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
     hullpeel::ValuesMeant meant = valuesNamed(values);
-    PointRows input = pointRows(points, "points", "layer_hulls");
-    hook.points = input.rows.size();
+    PointRows input = hullRows(points);
+    hook.points = input.size();
+    if (input.dimension == 2)
+        return planeRingsOf(input, meant, options);
     hullpeel::LayerHulls hulls;
     try {
         py::gil_scoped_release released;
@@ -91,7 +109,7 @@ py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normali
     PointRows dataRows = depthRows(data, "data");
     if (queryRows.size() > 0 && dataRows.size() > 0 && queryRows.dimension != dataRows.dimension)
         throw py::value_error(messages::depthDimensions(queryRows.dimension, dataRows.dimension));
-    hook.points = dataRows.rows.size();
+    hook.points = dataRows.size();
     std::vector<uint32_t> depths;
     try {
         py::gil_scoped_release released;
@@ -100,7 +118,7 @@ py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normali
         depths = hullpeel::peelingDepth({peeledData.coordinates, dataRows.dimension},
                                         {peeledQueries.coordinates, queryRows.dimension}, options);
     } catch (...) {
-        raiseAsPython(dataRows.rows.size(), "data row");
+        raiseAsPython(dataRows.size(), "data row");
     }
     if (by == Normalize::none)
         return int32Array(std::move(depths));

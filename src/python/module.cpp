@@ -1,5 +1,5 @@
 // The extension hullpeel._hullpeel under the package hullpeel: convex_layers
-// (2 to 8 dimensions), layer_hulls and peeling_depth (3) over NumPy arrays, with the GIL released
+// (2 to 8 dimensions), layer_hulls (2 and 3) and peeling_depth over NumPy arrays, with the GIL released
 // while the library works. The package's __init__.py holds the public
 // functions, their documentation, LayerHulls and QhullError, so that they
 // pickle by reference; this module holds the work.

@@ -70,6 +70,15 @@ PointRows depthRows(py::handle points, const char* argument) {
     return rowsOf(array);
 }
 
+PointRows hullRows(py::handle points) {
+    py::array array = asFloat64(points, "points");
+    if (array.ndim() == 1 && array.shape(0) == 0)
+        return {array, 3, {}, {}};
+    if (array.ndim() != 2 || (array.shape(1) != 2 && array.shape(1) != 3))
+        throw py::value_error(messages::hullPointsShape(shapeOf(array)));
+    return rowsOf(array);
+}
+
 PointRows pointRowsOfAnyDimension(py::handle points) {
     py::array array = asFloat64(points, "points");
     if (array.ndim() == 1 && array.shape(0) == 0)

@@ -26,6 +26,9 @@ PointRows pointRows(pybind11::handle points, const char* argument, const char* f
 // The same for the dimensions peeling_depth takes (hullpeel::depthTakes).
 PointRows depthRows(pybind11::handle points, const char* argument);
 
+// The same for layer_hulls' points, of 2 or 3 dimensions.
+PointRows hullRows(pybind11::handle points);
+
 // The same for shape (n, d) with d from 2 to 8, for convex_layers; an empty
 // one-dimensional array is no points of 3 dimensions.
 PointRows pointRowsOfAnyDimension(pybind11::handle points);

@@ -1,15 +1,16 @@
 """Convex layers (onion-peeling depth) of point sets, in process.
 
 convex_layers(points) gives every row of an (n, d) array its layer, d from
-2 to 8; for 3-d sets, layer_hulls(points) gives the layers with the hull of
-each as triangles and peeling_depth(queries, data) the depth of any points
+2 to 8; layer_hulls(points) gives the layers with the hull of each (as
+triangles in 3-d, as a ring of rows in the plane) and
+peeling_depth(queries, data) the depth of any points
 in the layers of data (peeling_depth(data): of the data's own points).
 QhullError is raised when the qhull engine refuses a remainder."""
 
 # The public names are plain Python, so that they pickle by reference
 # (multiprocessing sends hullpeel.convex_layers to its workers by name);
 # the compiled extension _hullpeel does the work.
-from typing import Callable, Literal, NamedTuple, Optional, SupportsIndex, Union, overload
+from typing import Callable, List, Literal, NamedTuple, Optional, SupportsIndex, Union, overload
 
 import numpy
 import numpy.typing
@@ -17,7 +18,7 @@ import numpy.typing
 from . import _hullpeel
 
 __version__: str = _hullpeel.__version__
-__all__ = ["LayerHulls", "QhullError", "convex_layers", "layer_hulls", "peeling_depth"]
+__all__ = ["LayerHulls", "LayerRings", "QhullError", "convex_layers", "layer_hulls", "peeling_depth"]
 
 
 class QhullError(RuntimeError):
@@ -126,19 +127,39 @@ class LayerHulls(NamedTuple):
     segment_layers: numpy.typing.NDArray[numpy.int32]
 
 
+class LayerRings(NamedTuple):
+    """The layers of a point set in the plane and the polygon of each layer, over its rows.
+
+    layers: int32 (n,), the layer of every row, as convex_layers gives it.
+    rings: a list of int32 arrays, one a layer in layer order: the rows of
+        the layer's corners counter-clockwise from the least x (then least
+        y), the first not repeated at the end, no point inside an edge. A
+        collinear layer's ring is its two ends, a one-point layer's its
+        point. These are the depth contours of the set.
+
+    Points with equal coordinates are named by the first row holding them
+    (the copies are in the layer, not in the ring)."""
+
+    layers: numpy.typing.NDArray[numpy.int32]
+    rings: List[numpy.typing.NDArray[numpy.int32]]
+
+
 def layer_hulls(
     points: numpy.typing.ArrayLike,
     *,
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
     values: Literal["decimal", "binary"] = "decimal",
-) -> LayerHulls:
-    """The convex layers of 3-d points and the hull of every layer, as a LayerHulls.
+) -> Union[LayerHulls, LayerRings]:
+    """The convex layers of 3-d or 2-d points and the hull of every layer.
 
     The hull of layer k is the hull of the points left before layer k is
     peeled: its corners are exactly the points of layer k, and the hulls
-    are nested. points must have shape (n, 3) (3-d points only; a ValueError
-    says so otherwise); engine, threads and values are taken, and refused,
+    are nested. points must have shape (n, 3) or (n, 2) (a ValueError says
+    so otherwise). For 3-d points the result is a LayerHulls (triangles);
+    for 2-d points a LayerRings: each layer's polygon as a ring of rows,
+    counter-clockwise, the first not repeated. engine, threads and values
+    are taken, and refused,
     as convex_layers takes them (the triangles name rows: their corners are
     the array's own values); the layers are convex_layers' own. The GIL is
     released while the library works; Ctrl-C raises KeyboardInterrupt.
@@ -152,8 +173,22 @@ def layer_hulls(
     array([0, 0, 0, 0, 1], dtype=int32)
     >>> hulls.triangles.shape, hulls.triangle_layers.tolist(), hulls.segments.shape
     ((4, 3), [0, 0, 0, 0], (0, 2))
+
+    A square around a segment: the square's ring from its lowest-left
+    corner, then the segment's two ends.
+
+    >>> rings = hullpeel.layer_hulls([[0, 0], [4, 0], [4, 4], [0, 4], [1, 2], [3, 2], [2, 2]])
+    >>> rings.layers
+    array([0, 0, 0, 0, 1, 1, 2], dtype=int32)
+    >>> [ring.tolist() for ring in rings.rings]
+    [[0, 1, 2, 3], [4, 5], [6]]
     """
-    return LayerHulls(*_hullpeel.layer_hulls(points, engine, threads, values))
+    result = _hullpeel.layer_hulls(points, engine, threads, values)
+    if len(result) == 3:
+        layers, ring_rows, ring_starts = result
+        rings = [ring_rows[ring_starts[k] : ring_starts[k + 1]] for k in range(len(ring_starts) - 1)]
+        return LayerRings(layers, rings)
+    return LayerHulls(*result)
 
 
 @overload

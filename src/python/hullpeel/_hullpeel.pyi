@@ -20,12 +20,20 @@ def layer_hulls(
     engine: object,
     threads: object,
     values: object,
-) -> Tuple[
-    numpy.typing.NDArray[numpy.int32],
-    numpy.typing.NDArray[numpy.int32],
-    numpy.typing.NDArray[numpy.int32],
-    numpy.typing.NDArray[numpy.int32],
-    numpy.typing.NDArray[numpy.int32],
+) -> Union[
+    Tuple[
+        numpy.typing.NDArray[numpy.int32],
+        numpy.typing.NDArray[numpy.int32],
+        numpy.typing.NDArray[numpy.int32],
+        numpy.typing.NDArray[numpy.int32],
+        numpy.typing.NDArray[numpy.int32],
+    ],
+    # 2-d points: the layers, the rings' rows, where each ring starts.
+    Tuple[
+        numpy.typing.NDArray[numpy.int32],
+        numpy.typing.NDArray[numpy.int32],
+        numpy.typing.NDArray[numpy.int32],
+    ],
 ]: ...
 def peeling_depth(
     queries: numpy.typing.ArrayLike,
