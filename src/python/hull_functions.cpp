@@ -122,5 +122,5 @@ py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normali
     }
     if (by == Normalize::none)
         return int32Array(std::move(depths));
-    return shares(depths, by == Normalize::layers ? times.layers : dataRows.rows.size());
+    return shares(depths, by == Normalize::layers ? times.layers : dataRows.size());
 }

@@ -169,13 +169,13 @@ TEST(Depth, BadQueryFilesNameTheQueryFile) {
         {"a missing query file", "", {"--depth-of", "missing.csv", "data.csv"}, "missing.csv: No such file or directory"},
         {"a directory", "", {"--depth-of", "sub", "data.csv"}, "sub: Is a directory"},
         {"the data file's own failure still names it", "q,1,1,1\n", {"--depth-of", "queries.csv", "bad.csv"},
-         "bad.csv:1: --depth-of takes 3-d points only, got 2 numbers"},
+         "bad.csv:1: y is not a finite number, got \"b,1,nan,1\""},
     };
     for (const BadQueries& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir dir;
         writeFileBytes(dir / "data.csv", tetra);
-        writeFileBytes(dir / "bad.csv", "b,1,1\n");
+        writeFileBytes(dir / "bad.csv", "b,1,nan,1\n");
         writeFileBytes(dir / "queries.csv", row.queries);
         writeFileBytes(dir / "stdin", row.queries);
         ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);

@@ -89,18 +89,21 @@ TEST(Dimensions, LinesAndOptionsThatFail) {
          "hullpeel-direct: --engine exact works in 2 and 3 dimensions; use --engine qhull for 8\n" + usage},
         {"the exact engine on a 4-d line 1 that is no point", "a,1,2,3,\n", {}, 1,
          failure("points.csv:1: expected label and 4 numbers, got \"a,1,2,3,\"")},
-        {"--depth-of with --dim 2", square, {"--dim", "2", "--depth-of", "points.csv"}, 2,
-         "hullpeel-direct: --depth-of takes 3-d points only, got --dim 2\n" + usage},
+        {"--depth-of with --dim 5", simplex5, {"--engine", "qhull", "--dim", "5", "--depth-of", "points.csv"}, 2,
+         "hullpeel-direct: --depth-of takes 3-d points only, got --dim 5\n" + usage},
         {"--hulls with --dim 5", simplex5, {"--engine", "qhull", "--dim", "5", "--hulls", "m.ply"}, 2,
-         "hullpeel-direct: --hulls takes 3-d points only, got --dim 5\n" + usage},
-        {"--hulls on a 2-d file", square, {"--hulls", "m.ply"}, 1,
-         failure("points.csv:1: --hulls takes 3-d points only, got 2 numbers")},
+         "hullpeel-direct: --hulls takes 2-d and 3-d points only, got --dim 5\n" + usage},
         {"--hulls on a 5-d file under qhull", simplex5, {"--engine", "qhull", "--hulls", "m.ply"}, 1,
-         failure("points.csv:1: --hulls takes 3-d points only, got 5 numbers")},
-        {"--depth-of with 2-d data", square, {"--depth-of", "tetra.csv"}, 1,
-         failure("points.csv:1: --depth-of takes 3-d points only, got 2 numbers")},
-        {"--depth-of with 2-d queries", tetra, {"--depth-of", "square.csv"}, 1,
-         failure("square.csv:1: --depth-of takes 3-d points only, got 2 numbers")},
+         failure("points.csv:1: --hulls takes 2-d and 3-d points only, got 5 numbers")},
+        {"--hulls GeoJSON with --dim 3", tetra, {"--dim", "3", "--hulls", "m.geojson"}, 2,
+         "hullpeel-direct: m.geojson: a GeoJSON file holds 2-d layers, got 3-d points; name a .ply or .off file for "
+         "them\n" + usage},
+        {"--hulls GeoJSON on a 3-d file", tetra, {"--hulls", "m.GeoJSON"}, 1,
+         failure("m.GeoJSON: a GeoJSON file holds 2-d layers, got 3-d points; name a .ply or .off file for them")},
+        {"--depth-of with 2-d data and 3-d queries", square, {"--depth-of", "tetra.csv"}, 1,
+         failure("tetra.csv:1: the queries have 3 numbers, the points 2")},
+        {"--depth-of with 3-d data and 2-d queries", tetra, {"--depth-of", "square.csv"}, 1,
+         failure("square.csv:1: the queries have 2 numbers, the points 3")},
     };
     for (const DimensionRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -121,6 +124,8 @@ TEST(Dimensions, LinesAndOptionsThatFail) {
         EXPECT_EQ(r.err, row.err);
         EXPECT_EQ(r.out, "");
         EXPECT_FALSE(fileExists(dir / "m.ply"));
+        EXPECT_FALSE(fileExists(dir / "m.geojson"));
+        EXPECT_FALSE(fileExists(dir / "m.GeoJSON"));
     }
 }
 

@@ -157,12 +157,18 @@ Mesh readOff(const std::string& bytes) {
         }
         mesh.vertices.push_back(v);
     }
+    // Triangles are faces; a plane's layers are polygons of any count.
     for (size_t i = 0; i < faces; ++i) {
         int count;
-        std::array<int32_t, 3> f;
-        if (!(in >> count >> f[0] >> f[1] >> f[2]) || count != 3)
-            throw std::runtime_error("a face is not 3 corners");
-        mesh.faces.push_back(f);
+        if (!(in >> count) || count < 3)
+            throw std::runtime_error("a face of fewer than 3 corners");
+        std::vector<int32_t> polygon(static_cast<size_t>(count));
+        for (int32_t& corner : polygon)
+            if (!(in >> corner))
+                throw std::runtime_error("a face ends early");
+        if (count == 3)
+            mesh.faces.push_back({polygon[0], polygon[1], polygon[2]});
+        mesh.polygons.push_back(std::move(polygon));
     }
     if (in >> word)
         throw std::runtime_error("bytes after the last face: " + word);

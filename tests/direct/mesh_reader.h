@@ -12,6 +12,7 @@
 struct Mesh {
     std::vector<std::array<double, 3>> vertices;
     std::vector<std::array<int32_t, 3>> faces;
+    std::vector<std::vector<int32_t>> polygons;  // OFF only: every face, of any count
     std::vector<int32_t> faceLayers;  // PLY only
     std::vector<std::array<int32_t, 2>> edges;
     std::vector<int32_t> edgeLayers;

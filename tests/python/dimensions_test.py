@@ -137,14 +137,14 @@ class Refusals(unittest.TestCase):
                     hullpeel.convex_layers(points, engine="qhull")
                 self.assertEqual(str(raised.exception), "row 17: coordinate is not a finite number")
 
-    def test_the_hulls_and_the_depth_stay_three_dimensional(self):
+    def test_the_hulls_and_the_depth_refuse_other_dimensions(self):
         plane = uniform(10, 2, 1)
         space = uniform(10, 3, 2)
         cases = [
-            (hullpeel.layer_hulls, dict(points=plane),
-             "points must have shape (n, 3), got (10, 2): layer_hulls takes 3-d points only"),
+            (hullpeel.layer_hulls, dict(points=uniform(10, 4, 4), engine="qhull"),
+             "points must have shape (n, 2) or (n, 3), got (10, 4): layer_hulls takes 2-d and 3-d points only"),
             (hullpeel.peeling_depth, dict(queries=plane, data=space),
-             "queries must have shape (n, 3), got (10, 2): peeling_depth takes 3-d points only"),
+             "queries have 2 columns and data 3: peeling_depth needs points of one dimension"),
             (hullpeel.peeling_depth, dict(queries=space, data=uniform(10, 5, 3), engine="qhull"),
              "data must have shape (n, 3), got (10, 5): peeling_depth takes 3-d points only"),
         ]

@@ -230,8 +230,10 @@ def with_value(row, column, value):
 
 # (what, function, arguments, exception, message)
 REFUSALS = [
-    ("queries of two columns", hullpeel.peeling_depth, dict(queries=numpy.zeros((2, 2)), data=TETRA), ValueError,
-     "queries must have shape (n, 3), got (2, 2): peeling_depth takes 3-d points only"),
+    ("queries of two columns against 3-d data", hullpeel.peeling_depth, dict(queries=numpy.zeros((2, 2)), data=TETRA),
+     ValueError, "queries have 2 columns and data 3: peeling_depth needs points of one dimension"),
+    ("queries of nine columns", hullpeel.peeling_depth, dict(queries=numpy.zeros((2, 9)), data=TETRA), ValueError,
+     "queries must have shape (n, 3), got (2, 9): peeling_depth takes 3-d points only"),
     ("data as a flat list", hullpeel.peeling_depth, dict(queries=TETRA, data=[1, 2, 3]), ValueError,
      "data must have shape (n, 3), got (3,): peeling_depth takes 3-d points only"),
     ("a query with NaN", hullpeel.peeling_depth, dict(queries=with_value(3, 1, numpy.nan), data=TETRA), ValueError,
@@ -263,15 +265,15 @@ REFUSALS = [
      "queries must hold real numbers, got complex64"),
     # A single query is read as the one row it is.
     ("a single query of two coordinates", hullpeel.peeling_depth, dict(queries=[1, 2], data=TETRA), ValueError,
-     "queries must have shape (n, 3), got (1, 2): peeling_depth takes 3-d points only"),
-    ("queries of two columns as their own data", hullpeel.peeling_depth, dict(queries=numpy.zeros((4, 2))),
-     ValueError, "queries must have shape (n, 3), got (4, 2): peeling_depth takes 3-d points only"),
+     "queries have 2 columns and data 3: peeling_depth needs points of one dimension"),
+    ("queries of nine columns as their own data", hullpeel.peeling_depth, dict(queries=numpy.zeros((4, 9))),
+     ValueError, "queries must have shape (n, 3), got (4, 9): peeling_depth takes 3-d points only"),
     ("a NaN in queries as their own data", hullpeel.peeling_depth, dict(queries=with_value(5, 0, numpy.nan)),
      ValueError, "query row 5: coordinate is not a finite number"),
     ("complex points", hullpeel.layer_hulls, dict(points=numpy.array(TETRA, dtype=numpy.complex64)), ValueError,
      "points must hold real numbers, got complex64"),
     ("points of four columns", hullpeel.layer_hulls, dict(points=[[1, 2, 3, 4]]), ValueError,
-     "points must have shape (n, 3), got (1, 4): layer_hulls takes 3-d points only"),
+     "points must have shape (n, 2) or (n, 3), got (1, 4): layer_hulls takes 2-d and 3-d points only"),
     ("a point with NaN", hullpeel.layer_hulls, dict(points=with_value(7, 1, numpy.nan)), ValueError,
      "row 7: coordinate is not a finite number"),
     ("beyond qhull's range", hullpeel.layer_hulls, dict(points=with_value(4, 2, -3e120), engine="qhull"),
