@@ -151,6 +151,7 @@ quakes = write("quakes.csv", '"","lat","long","depth"\n' + quakes_text)
 quakes_layers = write("quakes.layers", "".join("%d\n" % (i % 3) for i in range(60)))
 torus = os.path.join(examples, "noisy-torus.csv")
 torus_mesh = os.path.join(work, "torus.ply")
+squares_mesh = os.path.join(work, "squares.ply")
 torus_spans = [max(c) - min(c) for c in zip(*(map(float, line.split(",")[1:]) for line in open(torus)))]
 TORUS_BOX = sorted(span / max(torus_spans) for span in torus_spans)
 geyser = os.path.join(examples, "geyser.csv")
@@ -175,6 +176,7 @@ FIGURES = [
     ("the README's contours", ["--header", geyser, geyser_layers], ["eruption (min)", "waiting (min)"], "contours",
      "each", None),
     ("the README's shells", ["--equal-axes", "--mesh", torus_mesh], ["x", "y", "z"], "shells", TORUS_BOX, None),
+    ("a 2-d file's mesh as contours", ["--mesh", squares_mesh], ["x", "y"], "contours", "each", SQUARES),
 ]
 
 try:
@@ -187,6 +189,7 @@ if direct:
     with open(geyser_layers, "w") as f:
         subprocess.run([direct, "--header", geyser], stdout=f, check=True)
     subprocess.run([direct, "--hulls", torus_mesh, torus], stdout=subprocess.DEVNULL, check=True)
+    subprocess.run([direct, "--hulls", squares_mesh, squares], stdout=subprocess.DEVNULL, check=True)
 else:
     print("note: the README's pictures are not drawn: no hullpeel-direct was given")
 
@@ -232,7 +235,7 @@ def corner_sets(axes):
     return drawn
 
 for what, arguments, names, title, scales, polygons in FIGURES:
-    if len(names) == 2 and not have_scipy or (geyser in arguments or torus_mesh in arguments) and not direct:
+    if len(names) == 2 and not have_scipy or (geyser in arguments or torus_mesh in arguments or squares_mesh in arguments) and not direct:
         continue
     plt.close("all")
     out = os.path.join(work, "figure.png")
