@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import typing
 import unittest
 
 import numpy
@@ -96,7 +97,7 @@ class ExtensionStub(unittest.TestCase):
 class PublicTypes(unittest.TestCase):
     def test_public_names(self):
         self.assertEqual(sorted(hullpeel.__all__),
-                         ["LayerHulls", "QhullError", "convex_layers", "layer_hulls", "peeling_depth"])
+                         ["LayerHulls", "LayerRings", "QhullError", "convex_layers", "layer_hulls", "peeling_depth"])
         for name in hullpeel.__all__:
             self.assertEqual(getattr(hullpeel, name).__module__, "hullpeel")
         self.assertEqual(hullpeel.__version__, _hullpeel.__version__)
@@ -119,7 +120,8 @@ class PublicTypes(unittest.TestCase):
         # (function, its parameters, its return annotation)
         rows = [
             (hullpeel.layer_hulls, [("points", positional, empty), ("engine", keyword, "exact"),
-                                    ("threads", keyword, None), ("values", keyword, "decimal")], hullpeel.LayerHulls),
+                                    ("threads", keyword, None), ("values", keyword, "decimal")],
+             typing.Union[hullpeel.LayerHulls, hullpeel.LayerRings]),
             (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, None),
                                       ("normalize", keyword, None), ("engine", keyword, "exact"),
                                       ("threads", keyword, None), ("values", keyword, "decimal")], None),
@@ -132,7 +134,7 @@ class PublicTypes(unittest.TestCase):
                     self.assertIsNot(parameter.annotation, empty, parameter.name)
                 self.assertIsNot(signature.return_annotation, empty)
                 if returned is not None:
-                    self.assertIs(signature.return_annotation, returned)
+                    self.assertEqual(signature.return_annotation, returned)
 
     def test_qhull_error(self):
         self.assertTrue(issubclass(hullpeel.QhullError, RuntimeError))
