@@ -233,9 +233,10 @@ def peeling_depth(
     peels the data.
 
     queries, data: anything numpy.asarray(..., dtype=numpy.float64) turns
-        into shape (n, 3), as convex_layers takes 3-d points (peeling_depth
-        takes 3-d points only). A single query of shape (3,), such as
-        [1, 2, 3], gives a single depth. data None (or left out) takes the
+        into shape (n, 3) or (n, 2), the same in both, as convex_layers
+        takes points; in the plane each layer's hull is its polygon, and a
+        query on an edge is held. A single query of shape (3,) or (2,),
+        such as [1, 2, 3], gives a single depth. data None (or left out) takes the
         queries as the data: peeling_depth(x) is the depth of every row of
         x in the layers of x.
     normalize: None for the depth as an int32 count; "n" for the depth over
@@ -247,13 +248,13 @@ def peeling_depth(
         decimal terms is on it.
 
     Returns a numpy.ndarray of shape (len(queries),), in query order; for a
-    single query of shape (3,) its one element, a numpy.int32 (a
+    single query its one element, a numpy.int32 (a
     numpy.float64 with normalize). The GIL is released while the library
     works; Ctrl-C raises KeyboardInterrupt.
 
     Raises ValueError as convex_layers does, naming the array ("queries
-    must have shape (n, 3), got (2, 2): peeling_depth takes 3-d points
-    only", "data must hold real numbers, got complex128") and the row
+    have 2 columns and data 3: peeling_depth needs points of one
+    dimension", "data must hold real numbers, got complex128") and the row
     ("query row 3: ...", "data row 7: ..."), and for a normalize other than
     None, "n" or "layers"; QhullError, MemoryError and RuntimeError as
     convex_layers.
@@ -266,6 +267,9 @@ def peeling_depth(
     2
     >>> hullpeel.peeling_depth(cube + [[1, 1, 1]])
     array([1, 1, 1, 1, 1, 1, 1, 1, 2], dtype=int32)
+    >>> square = [[0, 0], [4, 0], [4, 4], [0, 4], [1, 1], [3, 1], [2, 3]]
+    >>> hullpeel.peeling_depth([[2, 2], [2, 0], [5, 5]], square)
+    array([2, 1, 0], dtype=int32)
     """
     query_rows = numpy.asarray(queries)
     single = query_rows.ndim == 1 and query_rows.shape[0] > 0
