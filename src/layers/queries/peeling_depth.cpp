@@ -21,6 +21,7 @@
 #include "base/release_memory.h"
 #include "hullpeel/run_settings.h"
 #include "points/query_order.h"
+#include "queries/ddalpha_convention.h"
 #include "queries/layer_triangulations.h"
 #include "threads/pool_use.h"
 #include "threads/small_runs.h"
@@ -150,7 +151,21 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
         if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
             throw NonFiniteQuery(i);
     }
-    std::vector<uint32_t> layers = convexLayers(data, options);
+    std::vector<uint32_t> layers;
+    std::vector<Point3> counted;  // ddalpha's rows with a hull of their own
+    if (options.convention == DepthConvention::ddalpha) {
+        std::vector<double> rows;
+        rows.reserve(data.size() * 3);
+        for (const Point3& p : data)
+            rows.insert(rows.end(), {p.x, p.y, p.z});
+        LayeredRows kept = ddalphaLayeredRows({rows, 3}, options);
+        for (size_t i = 0; i < kept.layers.size(); ++i)
+            counted.push_back({kept.coordinates[3 * i], kept.coordinates[3 * i + 1], kept.coordinates[3 * i + 2]});
+        layers = std::move(kept.layers);
+        data = counted;
+    } else {
+        layers = convexLayers(data, options);
+    }
     unsigned threads = usableThreads(options.threads);
     auto report = [&](Phase phase, size_t left) {
         if (options.progress)
