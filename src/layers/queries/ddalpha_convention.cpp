@@ -79,7 +79,7 @@ std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& o
             options.progress({Phase::peeling, layer, rowsLeft});
         };
     LayerHull hull(rows, options.engine);
-    for (; rowsLeft >= d + 1; ++layer) {
+    for (; rowsLeft > d + 1; ++layer) {
         if (options.progress)
             options.progress({Phase::peeling, layer, rowsLeft});
         std::vector<uint32_t> found = hull.corners(left, layer, check);

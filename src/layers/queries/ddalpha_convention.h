@@ -5,9 +5,10 @@
 //     loses one of its copies per hull, so a corner of multiplicity m is a
 //     corner of m hulls in a row (a corner of a set is a corner of every
 //     subset that holds it) and the hulls after the first stay larger;
-//   - the last remainder: it counts a hull only while d + 1 rows or more
-//     are left. The last d rows or fewer add no hull, and the data points
-//     among them get the depth of the hull before.
+//   - the last remainder: it counts a hull only while more than d + 1
+//     rows are left (its loop stops once the rows' coordinates number
+//     d (d + 1) or fewer). The last d + 1 rows or fewer add no hull, and
+//     the data points among them get the depth of the hull before.
 // The peel here is of a multiset: the distinct rows with their counts, the
 // hull of every distinct row still counted, each layer by the dimension's
 // own hull function (exact in the plane and in space, qhull's from 4

@@ -49,7 +49,7 @@ struct RouteProfile;
 // equal points are one point, and every remainder down to the last point
 // is a layer of its own. R's ddalpha's (depth.qhpeeling): every row is a
 // point of its own, so a corner's copies are corners of the hulls that
-// follow, and the last d rows or fewer add no hull. convexLayers and
+// follow, and the last d + 1 rows or fewer add no hull. convexLayers and
 // layerHulls peel by hullpeel's.
 enum class DepthConvention { hullpeel, ddalpha };
 
