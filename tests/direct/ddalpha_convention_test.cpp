@@ -12,13 +12,14 @@
 #include <sstream>
 
 #include "direct_run.h"
+#include "hullpeel/peeling_depth.h"
 
 namespace {
 
 // Until the plane's and the 4 to 8 dimensions' depths are merged, the
 // command takes 3-d depth runs only: the rows of other dimensions are
 // skipped here, with a note. Remove this switch at that merge.
-bool depthRunsIn(size_t dimension) { return dimension == 3; }
+bool depthRunsIn(size_t dimension) { return hullpeel::depthTakes(dimension); }
 
 // Writes data.csv, queries.csv and ddalpha.txt into `dir` for the matrix
 // that the R expression `set` gives; "" when it ran, else R's complaint.
