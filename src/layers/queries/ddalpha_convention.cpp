@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "base/route_kit.h"
+#include "hullpeel/layer_errors.h"
 #include "hull/exact_hull.h"
 #include "hull/qhull_rows.h"
 #include "plane/plane_hull.h"
@@ -18,11 +19,10 @@ namespace {
 // dimension peels with.
 struct LayerHull {
     const DistinctRows& rows;
-    LayerEngine engine;
     std::vector<Point3> points;  // the plane's and space's rows as points (z = 0 in the plane)
     std::vector<double> packed;
 
-    LayerHull(const DistinctRows& distinct, LayerEngine how) : rows(distinct), engine(how) {
+    LayerHull(const DistinctRows& distinct, LayerEngine engine) : rows(distinct) {
         const size_t d = rows.dimension;
         if (engine == LayerEngine::exact && d <= 3) {
             points.resize(rows.size());
@@ -46,9 +46,13 @@ struct LayerHull {
 }  // namespace
 
 std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options) {
+    // The dimensions and engines convexLayers takes, for the same reasons.
+    const size_t d = data.dimension;
+    if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
+        throw UnsupportedDimension(d, options.engine);
+    checkPointCount(data.size());
     RunRecord record;
     PhaseClock clock;
-    const size_t d = data.dimension;
     DistinctRows rows = distinctRowsOf(data);
     record.times.merging = clock.lap();
 

@@ -11,9 +11,9 @@
 //     the data points among them get the depth of the hull before.
 // The peel here is of a multiset: the distinct rows with their counts, the
 // hull of every distinct row still counted, each layer by the dimension's
-// own hull function (exact in the plane and in space, qhull's from 4
-// dimensions on or with LayerEngine::qhull). A plain per-layer loop: ddalpha
-// is used on sets of thousands of rows.
+// own hull function: exact in the plane and in space, qhull's with
+// LayerEngine::qhull (which 4 to 8 dimensions need, as convexLayers says).
+// A plain per-layer loop: ddalpha is used on sets of thousands of rows.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,9 @@ namespace hullpeel {
 // layer are the corners of the hull of the rows left before it, copies
 // counted, so that the hull of layer k's rows is the hull ddalpha counts
 // k-th. Fills options.times (the layers: the hulls counted) and hears
-// options.progress between hulls. Throws NonFinitePoint, QhullRefusal
-// (a remainder qhull refuses, as ddalpha stops on it) and the progress
+// options.progress between hulls. Throws UnsupportedDimension and
+// TooManyPoints as convexLayers does, NonFinitePoint, QhullRefusal (a
+// remainder qhull refuses, as ddalpha stops on it) and the progress
 // callback's exceptions.
 std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options);
 
