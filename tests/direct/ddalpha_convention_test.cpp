@@ -83,10 +83,11 @@ std::vector<double> numbersOf(const std::string& text) {
 
 // The rows (from 1) where the command's depths under `convention` differ
 // from ddalpha's, as "row: ours against theirs".
-std::vector<std::string> differingDepths(const TempDir& dir, const std::string& convention) {
-    RunResult r = runDirect({"--no-labels", "--convention", convention, "--normalize", "n", "--depth-of",
-                             "queries.csv", "data.csv"},
-                            dir.path);
+std::vector<std::string> differingDepths(const TempDir& dir, const std::string& convention,
+                                         std::vector<std::string> options = {}) {
+    options.insert(options.end(), {"--no-labels", "--convention", convention, "--normalize", "n", "--depth-of",
+                                   "queries.csv", "data.csv"});
+    RunResult r = runDirect(options, dir.path);
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     std::vector<double> ours = numbersOf(r.out), theirs = numbersOf(readFileBytes(dir / "ddalpha.txt"));
     EXPECT_EQ(ours.size(), theirs.size());
@@ -113,6 +114,7 @@ struct PeerSet {
     const char* name;
     std::string set;  // an R expression of a numeric matrix or data frame
     size_t extra;     // new queries in the data's box
+    std::vector<std::string> options = {};  // the command's, before the convention's
 };
 
 void expectDdalphaDepths(const std::vector<PeerSet>& sets) {
@@ -127,7 +129,11 @@ void expectDdalphaDepths(const std::vector<PeerSet>& sets) {
             std::printf("note: %s skipped: %zu-d depth runs are not merged yet\n", s.name, peer.dimension);
             continue;
         }
-        std::vector<std::string> differing = differingDepths(dir, "ddalpha");
+        // From 4 dimensions on the command peels by qhull, as ddalpha does.
+        std::vector<std::string> options = s.options;
+        if (peer.dimension > 3 && options.empty())
+            options = {"--engine", "qhull"};
+        std::vector<std::string> differing = differingDepths(dir, "ddalpha", options);
         EXPECT_EQ(differing.size(), 0u) << "depths unlike ddalpha's:" << firstFew(differing);
     }
 }
@@ -136,6 +142,7 @@ TEST(DdalphaConvention, RsDataSetsGiveDdalphasDepths) {
     expectDdalphaDepths({
         {"quakes, every column", "quakes", 100},
         {"quakes, latitude, longitude and depth", "quakes[, 1:3]", 100},
+        {"the same, peeled by qhull", "quakes[, 1:3]", 100, {"--engine", "qhull"}},
         {"trees", "trees", 100},
         {"stackloss", "stackloss", 100},
         {"stackloss, the first three columns", "stackloss[, 1:3]", 100},
