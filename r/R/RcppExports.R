@@ -5,8 +5,8 @@
     .Call(`_hullpeel_convexLayersCall`, x, engine, threads, values)
 }
 
-.hp_peeling_depth <- function(x, data, engine, threads, values) {
-    .Call(`_hullpeel_peelingDepthCall`, x, data, engine, threads, values)
+.hp_peeling_depth <- function(x, data, engine, threads, values, convention) {
+    .Call(`_hullpeel_peelingDepthCall`, x, data, engine, threads, values, convention)
 }
 
 .hp_layer_hulls <- function(x, engine, threads, values) {

@@ -43,6 +43,14 @@ thread_count <- function(threads, call) {
   as.double(threads)
 }
 
+check_convention <- function(convention, call) {
+  if (!is.character(convention) || length(convention) != 1 || is.na(convention) ||
+      !convention %in% c("hullpeel", "ddalpha")) {
+    hullpeel_stop(convention_message(convention), call)
+  }
+  convention
+}
+
 check_values <- function(values, call) {
   if (!is.character(values) || length(values) != 1 || is.na(values) || !values %in% c("decimal", "binary")) {
     hullpeel_stop(values_message(values), call)

@@ -9,7 +9,8 @@ convex_layers <- function(x, engine = "exact", threads = NULL, values = "decimal
   library_value(.hp_convex_layers(x, engine, thread_count(threads, call), check_values(values, call)), call)
 }
 
-peeling_depth <- function(x, data, normalize = TRUE, engine = "exact", threads = NULL, values = "decimal") {
+peeling_depth <- function(x, data, normalize = TRUE, engine = "exact", threads = NULL, values = "decimal",
+                          convention = "hullpeel") {
   call <- sys.call()
   if (is.numeric(x) && is.null(dim(x))) {
     x <- matrix(x, nrow = 1)
@@ -24,7 +25,8 @@ peeling_depth <- function(x, data, normalize = TRUE, engine = "exact", threads =
   if (!is.logical(normalize) || length(normalize) != 1 || is.na(normalize)) {
     hullpeel_stop(normalize_message(normalize), call)
   }
-  depth <- library_value(.hp_peeling_depth(x, data, engine, thread_count(threads, call), check_values(values, call)), call)
+  depth <- library_value(.hp_peeling_depth(x, data, engine, thread_count(threads, call), check_values(values, call),
+                                            check_convention(convention, call)), call)
   if (normalize) {
     depth <- if (nrow(data) == 0) rep(0, length(depth)) else depth / nrow(data)
   }

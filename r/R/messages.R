@@ -36,6 +36,10 @@ values_message <- function(values) {
   sprintf("values must be \"decimal\" or \"binary\", got %s", shown(values))
 }
 
+convention_message <- function(convention) {
+  sprintf("convention must be \"hullpeel\" or \"ddalpha\", got %s", shown(convention))
+}
+
 normalize_message <- function(normalize) {
   sprintf("normalize must be TRUE or FALSE, got %s", shown(normalize))
 }

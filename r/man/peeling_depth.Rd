@@ -12,7 +12,7 @@ gives the depth over the number of rows of \code{data} as it does.
 }
 \usage{
 peeling_depth(x, data, normalize = TRUE, engine = "exact", threads = NULL,
-              values = "decimal")
+              values = "decimal", convention = "hullpeel")
 }
 \arguments{
 \item{x}{the points whose depth is wanted: a numeric matrix or a data frame
@@ -27,16 +27,24 @@ the count of layers (an integer).}
 peeling \code{data}; with \code{values = "decimal"} the queries and
 \code{data} share each column's grid, so a query on a face in decimal terms
 is on it.}
+\item{convention}{\code{"hullpeel"} (equal rows are one point, every
+remainder a layer of its own) or \code{"ddalpha"}: the depths of
+\code{ddalpha::depth.qhpeeling(x, data)} exactly, every row a point of its
+own (a corner's copies stay for the hulls that follow) and no hull of the
+last d + 1 rows or fewer.}
 }
 \value{
 A vector with one depth per row of \code{x}, in row order: doubles with
 \code{normalize = TRUE}, integers otherwise.
 }
 \details{
-Where the data leave a flat or tiny remainder the definitions differ from
-ddalpha's: here every remainder is a layer of its own, peeled exactly,
-down to the last point. On points in general position the numbers are the
-same. R's interrupt ends a run within a second; every failure is an R
+By default the definitions differ from ddalpha's in two places. Copies:
+here equal rows are one point and leave in one layer, where ddalpha peels
+one copy of a corner per hull, so its later hulls are larger. The last
+remainder: here every remainder is a layer of its own, peeled exactly, down
+to the last point, where ddalpha counts no hull of the last d + 1 rows or
+fewer (they get the depth before). \code{convention = "ddalpha"} counts as
+ddalpha does; with \code{normalize = TRUE} it gives its numbers. R's interrupt ends a run within a second; every failure is an R
 error of class \code{hullpeel_error}, as \code{\link{convex_layers}}
 describes (a non-finite query row is named as \code{"row 1 of x"}).
 }
@@ -46,4 +54,5 @@ cube <- as.matrix(expand.grid(x = c(0, 2), y = c(0, 2), z = c(0, 2)))
 data <- rbind(cube, c(1, 1, 1))
 peeling_depth(rbind(c(1, 1, 1), c(0, 0, 0), c(5, 5, 5)), data)
 peeling_depth(c(1, 1, 1), data, normalize = FALSE)
+peeling_depth(data, data, convention = "ddalpha")
 }

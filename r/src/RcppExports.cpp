@@ -25,8 +25,8 @@ BEGIN_RCPP
 END_RCPP
 }
 // peelingDepthCall
-Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads, std::string values);
-RcppExport SEXP _hullpeel_peelingDepthCall(SEXP xSEXP, SEXP dataSEXP, SEXP engineSEXP, SEXP threadsSEXP, SEXP valuesSEXP) {
+Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads, std::string values, std::string convention);
+RcppExport SEXP _hullpeel_peelingDepthCall(SEXP xSEXP, SEXP dataSEXP, SEXP engineSEXP, SEXP threadsSEXP, SEXP valuesSEXP, SEXP conventionSEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
@@ -35,7 +35,8 @@ BEGIN_RCPP
     Rcpp::traits::input_parameter< std::string >::type engine(engineSEXP);
     Rcpp::traits::input_parameter< double >::type threads(threadsSEXP);
     Rcpp::traits::input_parameter< std::string >::type values(valuesSEXP);
-    rcpp_result_gen = Rcpp::wrap(peelingDepthCall(x, data, engine, threads, values));
+    Rcpp::traits::input_parameter< std::string >::type convention(conventionSEXP);
+    rcpp_result_gen = Rcpp::wrap(peelingDepthCall(x, data, engine, threads, values, convention));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -65,7 +66,7 @@ END_RCPP
 
 static const R_CallMethodDef CallEntries[] = {
     {"_hullpeel_convexLayersCall", (DL_FUNC) &_hullpeel_convexLayersCall, 4},
-    {"_hullpeel_peelingDepthCall", (DL_FUNC) &_hullpeel_peelingDepthCall, 5},
+    {"_hullpeel_peelingDepthCall", (DL_FUNC) &_hullpeel_peelingDepthCall, 6},
     {"_hullpeel_layerHullsCall", (DL_FUNC) &_hullpeel_layerHullsCall, 4},
     {"_hullpeel_startThreadsCall", (DL_FUNC) &_hullpeel_startThreadsCall, 0},
     {NULL, NULL, 0}

@@ -148,13 +148,16 @@ Rcpp::List convexLayersCall(Rcpp::NumericMatrix x, std::string engine, double th
 
 // [[Rcpp::export(.hp_peeling_depth)]]
 Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std::string engine, double threads,
-                            std::string values) {
+                            std::string values, std::string convention) {
     return guarded("data", data.nrow(), [&] {
         std::vector<double> queryRows = rowMajor(x), dataRows = rowMajor(data);
         const auto d = static_cast<size_t>(data.ncol());
         moveOntoDecimalGrid({&dataRows, &queryRows}, d, engine, values);
         hullpeel::PointRows queries{queryRows, d}, points{dataRows, d};
-        return integers(hullpeel::peelingDepth(points, queries, optionsOf(engine, threads)));
+        hullpeel::LayerOptions options = optionsOf(engine, threads);
+        if (convention == "ddalpha")
+            options.convention = hullpeel::DepthConvention::ddalpha;
+        return integers(hullpeel::peelingDepth(points, queries, options));
     });
 }
 

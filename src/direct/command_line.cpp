@@ -57,6 +57,14 @@ Normalize normalizeNamed(std::string_view name) {
     throw usageFailure("--normalize takes n or layers, got " + quoted(name));
 }
 
+hullpeel::DepthConvention conventionNamed(std::string_view name) {
+    if (name == "hullpeel")
+        return hullpeel::DepthConvention::hullpeel;
+    if (name == "ddalpha")
+        return hullpeel::DepthConvention::ddalpha;
+    throw usageFailure("--convention takes hullpeel or ddalpha, got " + quoted(name));
+}
+
 // The mesh goes to a file of its own: standard output carries the layers.
 std::string meshFileNamed(std::string_view name) {
     if (name.empty() || name == "-")
@@ -65,11 +73,14 @@ std::string meshFileNamed(std::string_view name) {
 }
 
 // The options that belong to one task only, checked once all are seen.
-void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, bool normalizeSeen) {
+void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, bool normalizeSeen,
+                      bool conventionSeen) {
     if (depthSeen && hullsSeen)
         throw usageFailure("--depth-of and --hulls exclude each other");
     if (normalizeSeen && !depthSeen)
         throw usageFailure("--normalize needs --depth-of");
+    if (conventionSeen && !depthSeen)
+        throw usageFailure("--convention needs --depth-of");
     if (line.queryHeader && !depthSeen)
         throw usageFailure("--query-header needs --depth-of");
     if (line.labels && line.noLabels)
@@ -99,7 +110,7 @@ void checkMeshDimension(const CommandLine& line, size_t dimension, std::string_v
 CommandLine parseCommandLine(std::span<const std::string_view> args) {
     CommandLine line;
     bool progressSeen = false, noProgressSeen = false, optionsEnded = false;
-    bool depthSeen = false, hullsSeen = false, normalizeSeen = false;
+    bool depthSeen = false, hullsSeen = false, normalizeSeen = false, conventionSeen = false;
     std::optional<std::string_view> operand;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -148,6 +159,9 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
         } else if (name == "--normalize") {
             line.normalize = normalizeNamed(value());
             normalizeSeen = true;
+        } else if (name == "--convention") {
+            line.convention = conventionNamed(value());
+            conventionSeen = true;
         } else if (name == "--hulls") {
             line.meshFile = meshFileNamed(value());
             hullsSeen = true;
@@ -177,7 +191,7 @@ CommandLine parseCommandLine(std::span<const std::string_view> args) {
                     : noProgressSeen ? ProgressChoice::never
                                      : ProgressChoice::whenTerminal;
     line.pointFile = std::string(*operand);
-    checkTaskOptions(line, depthSeen, hullsSeen, normalizeSeen);
+    checkTaskOptions(line, depthSeen, hullsSeen, normalizeSeen, conventionSeen);
     line.task = depthSeen ? Task::depth : hullsSeen ? Task::hulls : Task::layers;
     return line;
 }
@@ -215,6 +229,11 @@ std::string helpText() {
            "  --query-header  the first line of QUERY_FILE is a header, not a point\n"
            "  --normalize n   the depth divided by the number of data points\n"
            "  --normalize layers  the depth divided by the number of layers\n"
+           "  --convention ddalpha  count the depth as R's ddalpha::depth.qhpeeling does:\n"
+           "                  every row a point of its own (copies of a corner stay for\n"
+           "                  the hulls that follow), no hull of the last d + 1 rows\n"
+           "                  or fewer; --normalize n then prints its numbers\n"
+           "  --convention hullpeel  equal points are one, every remainder a layer (default)\n"
            "  --hulls MESH_FILE  write each layer's hull too: PLY, OFF for a .off name,\n"
            "                  GeoJSON for a .geojson name (2-d points)\n"
            "  --ascii         an ASCII PLY instead of binary little-endian\n"

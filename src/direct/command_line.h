@@ -1,7 +1,8 @@
 // The command line of hullpeel-direct:
 //   hullpeel-direct [--engine exact|qhull] [--values decimal|binary] [--dim D]
 //                   [--labels | --no-labels] [--header] [--threads N] [--progress | --no-progress]
-//                   [--depth-of QUERY_FILE [--query-header] [--normalize n|layers] |
+//                   [--depth-of QUERY_FILE [--query-header] [--normalize n|layers]
+//                    [--convention hullpeel|ddalpha] |
 //                    --hulls MESH_FILE [--ascii]] POINT_FILE
 // Options with a value take it as the next argument or after '='.
 #pragma once
@@ -43,6 +44,7 @@ struct CommandLine {
     std::string pointFile;  // "-" is standard input
     std::string queryFile;  // Task::depth; "-" is standard input
     Normalize normalize = Normalize::none;
+    hullpeel::DepthConvention convention = hullpeel::DepthConvention::hullpeel;  // Task::depth
     std::string meshFile;  // Task::hulls
     bool ascii = false;    // an ASCII PLY instead of a binary one
 };

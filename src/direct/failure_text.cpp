@@ -30,7 +30,8 @@ std::string usageLine() {
     return "usage: " + program +
            " [--engine exact|qhull] [--values decimal|binary] [--dim D] [--labels | --no-labels] [--header] "
            "[--threads N] [--progress | --no-progress] "
-           "[--depth-of QUERY_FILE [--query-header] [--normalize n|layers] | --hulls MESH_FILE [--ascii]] POINT_FILE";
+           "[--depth-of QUERY_FILE [--query-header] [--normalize n|layers] [--convention hullpeel|ddalpha] "
+           "| --hulls MESH_FILE [--ascii]] POINT_FILE";
 }
 
 Failure usageFailure(std::string_view what) {

@@ -68,6 +68,7 @@ hullpeel::LayerOptions layerOptions(const CommandLine& line, ProgressLine& progr
     options.threads = line.threads;
     options.times = &report.times;
     options.profile = &report.profile;
+    options.convention = line.convention;
     if (progress.enabled)
         options.progress = [&progress](const hullpeel::Progress& now) { showProgress(progress, now); };
     return options;

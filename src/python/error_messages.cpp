@@ -74,6 +74,10 @@ std::string normalizeValue(py::handle normalize) {
     return "normalize must be None, \"n\" or \"layers\", got " + shown(normalize);
 }
 
+std::string conventionValue(py::handle convention) {
+    return "convention must be \"hullpeel\" or \"ddalpha\", got " + shown(convention);
+}
+
 std::string qhullRefusal(const hullpeel::QhullRefusal& refusal) {
     return "qhull refused layer " + std::to_string(refusal.layer) + " (exit code " + std::to_string(refusal.code) +
            ")" + (refusal.message.empty() ? "" : ": " + refusal.message);

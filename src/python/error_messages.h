@@ -35,6 +35,7 @@ std::string engineValue(pybind11::handle engine);
 std::string threadsValue(pybind11::handle threads);
 std::string progressValue(pybind11::handle progress);
 std::string normalizeValue(pybind11::handle normalize);
+std::string conventionValue(pybind11::handle convention);
 std::string valuesValue(pybind11::handle values);
 
 // The message of hullpeel.QhullError, the command's failure line without

@@ -37,6 +37,17 @@ Normalize normalizeNamed(py::handle normalize) {
     throw py::value_error(messages::normalizeValue(normalize));
 }
 
+hullpeel::DepthConvention conventionNamed(py::handle convention) {
+    if (py::isinstance<py::str>(convention)) {
+        std::string name = convention.cast<std::string>();
+        if (name == "hullpeel")
+            return hullpeel::DepthConvention::hullpeel;
+        if (name == "ddalpha")
+            return hullpeel::DepthConvention::ddalpha;
+    }
+    throw py::value_error(messages::conventionValue(convention));
+}
+
 // The hook prints nothing and calls nothing: it is where Ctrl-C is noticed.
 hullpeel::LayerOptions optionsFor(py::handle engine, py::handle threads, ProgressHook& hook) {
     hullpeel::LayerOptions options;
@@ -97,14 +108,16 @@ py::tuple layerHullsOf(py::handle points, py::handle engine, py::handle threads,
 }
 
 py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normalize, py::handle engine,
-                         py::handle threads, py::handle values) {
+                         py::handle threads, py::handle values, py::handle convention) {
     hullpeel::touchThreadLocals();
     Normalize by = normalizeNamed(normalize);
+    hullpeel::DepthConvention counted = conventionNamed(convention);
     ProgressHook hook;
     hullpeel::LayerOptions options = optionsFor(engine, threads, hook);
     hullpeel::ValuesMeant meant = valuesNamed(values);
     hullpeel::RunTimes times;
     options.times = &times;
+    options.convention = counted;
     PointRows queryRows = depthRows(queries, "queries");
     PointRows dataRows = depthRows(data, "data");
     if (queryRows.size() > 0 && dataRows.size() > 0 && queryRows.dimension != dataRows.dimension)

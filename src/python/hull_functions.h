@@ -15,4 +15,5 @@ pybind11::tuple layerHullsOf(pybind11::handle points, pybind11::handle engine, p
 // int32 depths, or float64 ones over the data points ("n") or the layers
 // ("layers").
 pybind11::array peelingDepthOf(pybind11::handle queries, pybind11::handle data, pybind11::handle normalize,
-                               pybind11::handle engine, pybind11::handle threads, pybind11::handle values);
+                               pybind11::handle engine, pybind11::handle threads, pybind11::handle values,
+                               pybind11::handle convention);

@@ -97,7 +97,7 @@ PYBIND11_MODULE(_hullpeel, m) {
     m.def("layer_hulls", &layerHullsOf, py::arg("points"), py::arg("engine"), py::arg("threads"), py::arg("values"),
           "hullpeel.layer_hulls with every argument given, its result a plain tuple.");
     m.def("peeling_depth", &peelingDepthOf, py::arg("queries"), py::arg("data"), py::arg("normalize"),
-          py::arg("engine"), py::arg("threads"), py::arg("values"),
+          py::arg("engine"), py::arg("threads"), py::arg("values"), py::arg("convention"),
           "hullpeel.peeling_depth with every argument given.");
 
     // For the tests: the address of the buffer convex_layers would peel, to

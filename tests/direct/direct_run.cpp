@@ -16,7 +16,8 @@ RunResult runDirect(const std::vector<std::string>& args, const std::string& wor
 std::string directUsage() {
     return "usage: hullpeel-direct [--engine exact|qhull] [--values decimal|binary] [--dim D] "
            "[--labels | --no-labels] [--header] [--threads N] [--progress | --no-progress] "
-           "[--depth-of QUERY_FILE [--query-header] [--normalize n|layers] | --hulls MESH_FILE [--ascii]] "
+           "[--depth-of QUERY_FILE [--query-header] [--normalize n|layers] [--convention hullpeel|ddalpha] "
+           "| --hulls MESH_FILE [--ascii]] "
            "POINT_FILE\n";
 }
 

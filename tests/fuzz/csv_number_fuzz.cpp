@@ -108,10 +108,17 @@ hullpeel::AxisDigits referenceDigits(std::string field, double value) {
     for (char c : mantissa)
         if (isDigit(c) && (c != '0' || !digits.empty()))
             digits += c;
-    long decimals = places - exponent < 0 ? 0 : places - exponent;
+    long zeros = 0;
+    if (places == 0 && !digits.empty())
+        zeros = static_cast<long>(digits.size() - digits.find_last_not_of('0') - 1);
+    long decimals = places - exponent - zeros;
     bool subnormal = value == 0 ? !digits.empty() : std::fabs(value) < DBL_MIN;
     bool binary = digits.size() >= 16 || subnormal || decimals > static_cast<long>(hullpeel::kMostDecimals);
-    return {binary ? 0 : static_cast<uint32_t>(decimals), binary};
+    if (binary)
+        return {0, true};
+    if (digits.empty() || decimals < -static_cast<long>(hullpeel::kMostDecimals))
+        return {hullpeel::kAnyDecimals, false};
+    return {static_cast<int32_t>(decimals), false};
 }
 
 const char* statusName(NumberStatus status) {

@@ -33,18 +33,22 @@ std::string shortest(double value) {
 TEST(DecimalDigits, AsWritten) {
     struct Row {
         const char* text;
-        uint32_t decimals;
+        int32_t decimals;
         bool binary;
     };
     const Row rows[] = {
         {"1.25", 2, false},
         {"-3", 0, false},
+        {"-30", -1, false},
         {"1.5e-3", 4, false},
-        {"2E5", 0, false},
+        {"2E5", -5, false},                   // a multiple of 10^5 as written
+        {"1500", -2, false},                  // so is an integer's trailing zeros
+        {"1500.", -2, false},
+        {"1500.0", 1, false},
         {"2.5e+1", 0, false},
         {"12.25E1", 1, false},
         {"1.500", 3, false},
-        {"-0.00", 2, false},
+        {"-0.00", hullpeel::kAnyDecimals, false},  // zero is on every grid
         {"0.000123", 6, false},
         {".5", 1, false},
         {"7.", 0, false},
@@ -56,7 +60,8 @@ TEST(DecimalDigits, AsWritten) {
         {"1e-300", 300, false},
         {"1e-400", 0, true},                  // rounds to 0
         {"5e-324", 0, true},                  // subnormal
-        {"1e300", 0, false},
+        {"1e300", -300, false},
+        {"1.5e300", -299, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
@@ -143,7 +148,13 @@ TEST(DecimalGrid, OneAxis) {
         {"below 2^53", {"900719925474.099", "-0.0001"}, true, {9007199254740990, -1}},
         // Past 2^53 but spanning less: shifted by the middle of the range.
         {"shifted", {"900719925474.1", "-0.0001"}, true, {4503599627370501, -4503599627370500}},
-        {"far from 0, close together", {"1e20", "1.00000000000001e20"}, true, {-500000, 500000}},
+        {"far from 0, close together", {"1e20", "1.00000000000001e20"}, true, {100000000000000, 100000000000001}},
+        {"shifted after the exponent", {"1e20", "1.0000000000000001e20", "1"}, false, {}},
+        // Written with an exponent beyond their digits: multiples of 10^-k.
+        {"huge values", {"1.5e300", "2.5E300", "-1e299"}, true, {15, 25, -1}},
+        {"huge beside zero", {"0", "1.5e300", "-0.000"}, true, {0, 15, 0}},
+        {"in units of 10^23", {"1.2e23", "3e23", "-4.56e25"}, true, {12, 30, -4560}},
+        {"zeros only", {"0", "0.00"}, true, {0, 0}},
         {"too wide to shift", {"900719925474.1", "-900719925474.1", "0.0001"}, false, {}},
         {"1e-30 beside 1", {"1e-30", "1"}, false, {}},
     };

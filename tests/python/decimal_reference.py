@@ -11,7 +11,7 @@ every triple of R; a flat R is a polygon, a collinear R a segment. A query
 q is in conv(R) when it equals a point of R or is no corner of R and q."""
 from fractions import Fraction
 from itertools import combinations
-from math import lcm
+from math import gcd, lcm
 
 
 def numbers_of_line(line, labels=True):
@@ -29,8 +29,13 @@ def integer_rows(texts_of_sets):
     dimension = len(rows[0])
     denominator = lcm(*[value.denominator for row in rows for value in row])
     least = [min(row[axis] for row in rows) for axis in range(dimension)]
-    return [[tuple(int((row[axis] - least[axis]) * denominator) for axis in range(dimension)) for row in rows]
-            for rows in sets]
+    # Each axis over the gcd of its integers: a positive factor an axis
+    # keeps every orientation's sign, and 1e300's 300-digit integers would
+    # make the brute force crawl.
+    shifted = [[int((row[axis] - least[axis]) * denominator) for axis in range(dimension)] for row in rows]
+    factors = [gcd(*[row[axis] for row in shifted]) or 1 for axis in range(dimension)]
+    return [[tuple(int((row[axis] - least[axis]) * denominator) // factors[axis] for axis in range(dimension))
+             for row in rows] for rows in sets]
 
 
 def cross2(o, a, b):

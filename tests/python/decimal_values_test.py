@@ -3,7 +3,8 @@ and by the module from numpy.loadtxt of the same file, against the exact
 reference of decimal_reference (which reads the text with Fraction), on
 points exactly on slanted faces, tilted planes and slanted lines in decimal
 terms and on data rounded to 1 to 3 decimals; and the same in other units,
-the text itself moved (times 10, over 1000, plus 1e5): the layers never
+the text itself moved (times 10, over 1000, plus 1e5, times 1e300 and
+1e-300): the layers never
 change. The sets are made of integers and written by moving the decimal
 point, so no float is computed on the way."""
 import os
@@ -20,8 +21,10 @@ import hullpeel
 
 
 def decimal_text(m, places):
-    """The decimal m * 10^-places, written out."""
+    """The decimal m * 10^-places, written out (with an exponent far from 1)."""
     sign, m = ("-" if m < 0 else ""), abs(m)
+    if abs(places) > 20:
+        return "%s%de%d" % (sign, m, -places)
     if places <= 0:
         return sign + str(m * 10 ** -places)
     digits = str(m).rjust(places + 1, "0")
@@ -35,6 +38,8 @@ UNITS = {
     "times 10": lambda m, k: (m, k - 1),
     "over 1000": lambda m, k: (m, k + 3),
     "plus 1e5": lambda m, k: (m + 10 ** (5 + k), k),
+    "times 1e300": lambda m, k: (m, k - 300),
+    "times 1e-300": lambda m, k: (m, k + 300),
 }
 
 

@@ -224,6 +224,53 @@ class PeelingDepth(unittest.TestCase):
                 numpy.testing.assert_array_equal(got, result)
 
 
+# The cube [0, 4]^3 with (0, 0, 0) twice, the cube [1, 3]^3 and its centre,
+# 18 rows. hullpeel's layers: the big cube, the small one, the centre.
+# ddalpha's hulls: the big cube, then the second copy of (0, 0, 0) with the
+# small cube less (1, 1, 1), which lies between them; that leaves two rows,
+# too few for a hull. (query, hullpeel's depth, ddalpha's depth)
+CUBE_WITH_A_COPY = ([[0, 0, 0]] + [[x, y, z] for x in (0, 4) for y in (0, 4) for z in (0, 4)]
+                    + [[x, y, z] for x in (1, 3) for y in (1, 3) for z in (1, 3)] + [[2, 2, 2]])
+CONVENTION_QUERIES = [
+    ([0.5, 0.5, 0.5], 1, 2),  # in the second hull only by the copy
+    ([2, 2, 2], 3, 2),        # the centre: a layer here, the last remainder there
+    ([1, 1, 1], 2, 2),
+    ([5, 5, 5], 0, 0),
+]
+
+
+class DdalphaConvention(unittest.TestCase):
+    def test_copies_and_the_last_remainder(self):
+        queries = [q for q, _, _ in CONVENTION_QUERIES]
+        for convention, column in (("hullpeel", 1), ("ddalpha", 2)):
+            with self.subTest(convention):
+                depths = [row[column] for row in CONVENTION_QUERIES]
+                got = hullpeel.peeling_depth(queries, CUBE_WITH_A_COPY, convention=convention)
+                self.assertEqual(got.dtype, numpy.int32)
+                self.assertEqual(got.tolist(), depths)
+                shares = hullpeel.peeling_depth(queries, CUBE_WITH_A_COPY, normalize="n", convention=convention)
+                self.assertEqual(shares.tolist(), [d / 18 for d in depths])
+                self.assertEqual(hullpeel.peeling_depth([2, 2, 2], CUBE_WITH_A_COPY, convention=convention),
+                                 depths[1])
+
+    def test_as_the_command_counts(self):
+        # Rounded to one decimal, a tenth of the rows twice: copies and
+        # points on faces throughout.
+        rng = numpy.random.default_rng(12)
+        rounded = numpy.round(rng.normal(size=(400, 3)), 1)
+        data = numpy.concatenate([rounded, rounded[::10]])
+        queries = numpy.concatenate([numpy.round(rng.uniform(-2, 2, size=(300, 3)), 2), data[::3]])
+        with tempfile.TemporaryDirectory() as directory:
+            data_csv = fixtures.write_csv(data, directory)
+            os.rename(data_csv, os.path.join(directory, "data.csv"))
+            queries_csv = fixtures.write_csv(queries, directory)
+            out = run_command(["--depth-of", queries_csv, "--convention", "ddalpha", "--normalize", "n", "data.csv"],
+                              directory)
+        expected = hullpeel.peeling_depth(queries, data, normalize="n", convention="ddalpha")
+        self.assertEqual([float(v) for v in out.split()], expected.tolist())
+        self.assertNotEqual(expected.tolist(), hullpeel.peeling_depth(queries, data, normalize="n").tolist())
+
+
 def with_value(row, column, value):
     return errors_test.with_value(row, column, value)
 
@@ -250,6 +297,10 @@ REFUSALS = [
      'normalize must be None, "n" or "layers", got "N"'),
     ("normalize True", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, normalize=True), ValueError,
      'normalize must be None, "n" or "layers", got True'),
+    ("an unknown convention", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, convention="R"), ValueError,
+     'convention must be "hullpeel" or "ddalpha", got "R"'),
+    ("a convention not a string", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, convention=None),
+     ValueError, 'convention must be "hullpeel" or "ddalpha", got None'),
     ("an unknown engine", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, engine="fast"), ValueError,
      'engine must be "exact" or "qhull", got "fast"'),
     ("zero threads", hullpeel.peeling_depth, dict(queries=TETRA, data=TETRA, threads=0), ValueError,

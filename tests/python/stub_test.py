@@ -124,7 +124,8 @@ class PublicTypes(unittest.TestCase):
              typing.Union[hullpeel.LayerHulls, hullpeel.LayerRings]),
             (hullpeel.peeling_depth, [("queries", positional, empty), ("data", positional, None),
                                       ("normalize", keyword, None), ("engine", keyword, "exact"),
-                                      ("threads", keyword, None), ("values", keyword, "decimal")], None),
+                                      ("threads", keyword, None), ("values", keyword, "decimal"),
+                                      ("convention", keyword, "hullpeel")], None),
         ]
         for function, expected, returned in rows:
             with self.subTest(function.__name__):

@@ -20,3 +20,26 @@ test_that("the depth is ddalpha's depth.qhpeeling on points in general position"
   x <- matrix(rnorm(60, sd = 0.7), ncol = 3)
   expect_equal(peeling_depth(x, data), suppressMessages(ddalpha::depth.qhpeeling(x, data)))
 })
+
+test_that("convention = \"ddalpha\" gives depth.qhpeeling's numbers, copies and last remainder included", {
+  skip_if_not_installed("ddalpha")
+  set.seed(9)
+  rounded <- round(matrix(rnorm(360), ncol = 3), 1)
+  sets <- list(quakes = as.matrix(quakes[, 1:3]), stackloss = as.matrix(stackloss[, 1:3]),
+               copies = rbind(rounded, rounded[1:20, ]))
+  for (name in names(sets)) {
+    data <- sets[[name]]
+    x <- rbind(data, data[1:10, ] + 0.25)
+    theirs <- suppressMessages(ddalpha::depth.qhpeeling(x, data))
+    expect_identical(peeling_depth(x, data, convention = "ddalpha"), theirs, label = name)
+    # The default counts otherwise on each of them (see ?peeling_depth).
+    expect_false(identical(peeling_depth(x, data), theirs), label = name)
+  }
+})
+
+test_that("a convention other than hullpeel or ddalpha is refused", {
+  expect_error(peeling_depth(cube_and_centre, cube_and_centre, convention = "R"),
+               "convention must be \"hullpeel\" or \"ddalpha\", got \"R\"", fixed = TRUE, class = "hullpeel_error")
+  expect_error(peeling_depth(cube_and_centre, cube_and_centre, convention = NA),
+               "convention must be \"hullpeel\" or \"ddalpha\", got NA", fixed = TRUE, class = "hullpeel_error")
+})

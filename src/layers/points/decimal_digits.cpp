@@ -14,7 +14,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-constexpr uint32_t kFastDecimals = 22;
+constexpr int32_t kFastDecimals = 22;
 
 // Whether `value` reads back from a decimal of `decimals` places whose
 // digits, as an integer, are below 10^15 (15 significant digits at most).
@@ -23,7 +23,7 @@ constexpr uint32_t kFastDecimals = 22;
 // |value * 10^k - v * 10^k| < 2^-51 * 10^15 < 0.5. And r / 10^k, one
 // correctly rounded division of two exact doubles, equals value exactly
 // when the decimal r * 10^-k rounds to it.
-bool readsBackAt(double value, uint32_t decimals, bool& tooManyDigits) {
+bool readsBackAt(double value, int32_t decimals, bool& tooManyDigits) {
     double r = std::nearbyint(value * powersOfTen[decimals]);
     if (!(std::fabs(r) < 1e15)) {
         tooManyDigits = true;
@@ -67,10 +67,24 @@ AxisDigits numberDigitsOf(std::string_view text, double value) {
             exponent = exponent * 10 + (*digit - '0');
         exponent = negative ? -exponent : exponent;
     }
-    int64_t decimals = fraction - exponent < 0 ? 0 : fraction - exponent;
+    // An integer's trailing zeros are places too: `1500` is 15 * 10^2, as
+    // `1.5e3` is, and both have -2.
+    int64_t zeros = 0;
+    if (fraction == 0 && nonZero) {
+        const char* last = point ? point : mantissaEnd;
+        for (; last > first && last[-1] == '0'; --last)
+            ++zeros;
+    }
+    int64_t decimals = fraction - exponent - zeros;
     bool subnormal = value == 0 ? nonZero : std::fabs(value) < DBL_MIN;
     bool binary = significant >= 16 || subnormal || decimals > kMostDecimals;
-    return {binary ? 0 : static_cast<uint32_t>(decimals), binary};
+    if (binary)
+        return {0, true};
+    // A zero fits every grid; a nonzero value below -kMostDecimals places is
+    // beyond every double, and the reader refuses it.
+    if (!nonZero || decimals < -kMostDecimals)
+        return {kAnyDecimals, false};
+    return {static_cast<int32_t>(decimals), false};
 }
 
 AxisDigits shortestDigitsOf(double value) {
@@ -98,12 +112,21 @@ std::vector<AxisDigits> axisDigitsOf(std::span<const double> coordinates, size_t
                 break;
             }
             bool tooManyDigits = std::fabs(value) < DBL_MIN;
-            uint32_t places = digits.decimals;
+            int32_t places = digits.decimals < 0 ? 0 : digits.decimals;
             for (; places <= kFastDecimals && !tooManyDigits; ++places) {
                 if (readsBackAt(value, places, tooManyDigits))
                     break;
             }
-            if (places <= kFastDecimals && !tooManyDigits)
+            if (places == 0 && !tooManyDigits) {
+                // value reads back at 0 places and is below 10^15: its
+                // trailing zeros, as its shortest decimal shows them.
+                auto integer = static_cast<int64_t>(value);
+                while (integer % 10 == 0 && places > digits.decimals) {
+                    integer /= 10;
+                    --places;
+                }
+                digits.decimals = places;
+            } else if (places <= kFastDecimals && !tooManyDigits)
                 digits.decimals = places;
             else
                 takeDigits(digits, shortestDigitsOf(value));

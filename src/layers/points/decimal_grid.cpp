@@ -12,7 +12,7 @@ namespace {
 constexpr double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-constexpr uint32_t kFastDecimals = 22;     // 10^22 is the last power of ten a double holds exactly
+constexpr int32_t kFastDecimals = 22;      // 10^22 is the last power of ten a double holds exactly
 constexpr double kFastLimit = 0x1p50;      // see onGridFast
 constexpr WideInteger kGridLimit = WideInteger{1} << 53;  // every integer below is a double
 constexpr WideInteger kWideLimit = WideInteger{1} << 120;  // far beyond any grid, far below overflow
@@ -23,13 +23,19 @@ constexpr WideInteger kWideLimit = WideInteger{1} << 120;  // far beyond any gri
 // of itself, so |value * 10^k - v * 10^k| <= 2^-52 * 2^50 * (1 + 2^-53)
 // < 0.26 (and v * 10^k is below 2^50 + 1), and the nearest integer is
 // v * 10^k, an integer by the choice of k. 10^k is exact up to k = 22.
-bool fitsFast(double value, uint32_t decimals) {
-    return decimals <= kFastDecimals && std::fabs(value * powersOfTen[decimals]) < kFastLimit;
+// For k < 0 the product is a division by 10^-k, also one rounding, with
+// the same bound.
+double scaled(double value, int32_t decimals) {
+    return decimals >= 0 ? value * powersOfTen[decimals] : value / powersOfTen[-decimals];
+}
+
+bool fitsFast(double value, int32_t decimals) {
+    return -kFastDecimals <= decimals && decimals <= kFastDecimals && std::fabs(scaled(value, decimals)) < kFastLimit;
 }
 
 // The integer itself, when fitsFast.
-double onGridFast(double value, uint32_t decimals) {
-    return std::nearbyint(value * powersOfTen[decimals]) + 0.0;
+double onGridFast(double value, int32_t decimals) {
+    return std::nearbyint(scaled(value, decimals)) + 0.0;
 }
 
 // The same integer from the digits of std::to_chars' shortest decimal of
@@ -38,7 +44,7 @@ double onGridFast(double value, uint32_t decimals) {
 // decimals of 15 digits never round to one double, so no other decimal
 // as short reads back to it. Nothing when the integer passes 2^120 or v
 // has more places than `decimals` (which the digits rule out).
-std::optional<WideInteger> onGridExact(double value, uint32_t decimals) {
+std::optional<WideInteger> onGridExact(double value, int32_t decimals) {
     if (value == 0)
         return WideInteger{0};
     if (!std::isfinite(value))
@@ -78,7 +84,7 @@ std::optional<WideInteger> onGridExact(double value, uint32_t decimals) {
     return negative ? -significand : significand;
 }
 
-std::optional<WideInteger> onGrid(double value, uint32_t decimals) {
+std::optional<WideInteger> onGrid(double value, int32_t decimals) {
     if (fitsFast(value, decimals))
         return static_cast<WideInteger>(onGridFast(value, decimals));
     return onGridExact(value, decimals);
@@ -88,7 +94,7 @@ std::optional<WideInteger> onGrid(double value, uint32_t decimals) {
 // exact integers' range decides whether they fit, shifted by its middle
 // if need be.
 AxisGrid exactAxisGridOf(std::span<const std::span<const double>> sets, size_t dimension, size_t axis,
-                         uint32_t decimals) {
+                         int32_t decimals) {
     WideInteger least = 0, most = 0;
     bool first = true;
     for (std::span<const double> set : sets) {
@@ -119,13 +125,16 @@ DecimalGrid decimalGridOf(std::span<const std::span<const double>> sets, std::sp
     DecimalGrid grid;
     if (dimension == 0)
         return grid;
+    std::vector<int32_t> decimals(dimension);
     std::vector<bool> allFast(dimension);
-    for (size_t axis = 0; axis < dimension; ++axis)
-        allFast[axis] = !digits[axis].binary && digits[axis].decimals <= kFastDecimals;
+    for (size_t axis = 0; axis < dimension; ++axis) {
+        decimals[axis] = digits[axis].decimals == kAnyDecimals ? 0 : digits[axis].decimals;
+        allFast[axis] = !digits[axis].binary && -kFastDecimals <= decimals[axis] && decimals[axis] <= kFastDecimals;
+    }
     for (std::span<const double> set : sets) {
         for (size_t row = 0; row + dimension <= set.size(); row += dimension) {
             for (size_t axis = 0; axis < dimension; ++axis) {
-                if (allFast[axis] && !fitsFast(set[row + axis], digits[axis].decimals))
+                if (allFast[axis] && !fitsFast(set[row + axis], decimals[axis]))
                     allFast[axis] = false;
             }
         }
@@ -134,9 +143,9 @@ DecimalGrid decimalGridOf(std::span<const std::span<const double>> sets, std::sp
         if (digits[axis].binary)
             grid.axes.push_back({});
         else if (allFast[axis])
-            grid.axes.push_back({true, digits[axis].decimals, 0});
+            grid.axes.push_back({true, decimals[axis], 0});
         else
-            grid.axes.push_back(exactAxisGridOf(sets, dimension, axis, digits[axis].decimals));
+            grid.axes.push_back(exactAxisGridOf(sets, dimension, axis, decimals[axis]));
     }
     return grid;
 }

@@ -8,6 +8,7 @@
 
 #include "hullpeel/any_dimension.h"
 #include "hullpeel/peeling_depth.h"
+#include "queries/ddalpha_convention.h"
 #include "queries/depth_3d.h"
 #include "queries/plane_depth.h"
 
@@ -37,10 +38,21 @@ std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queri
     for (size_t i = 0; i < queries.coordinates.size(); ++i)
         if (!std::isfinite(queries.coordinates[i]))
             throw NonFiniteQuery(i / queries.dimension);
-    std::vector<uint32_t> layers = convexLayers(data, options);
+    // Under ddalpha's convention the hulls counted are those of its own
+    // peel, the rows of its last remainder in none (ddalpha_convention.h).
+    PointRows peeled = data;
+    LayeredRows counted;
+    std::vector<uint32_t> layers;
+    if (options.convention == DepthConvention::ddalpha) {
+        counted = ddalphaLayeredRows(data, options);
+        peeled = counted.rows();
+        layers = std::move(counted.layers);
+    } else {
+        layers = convexLayers(data, options);
+    }
     if (d == 2)
-        return planeDepth(data, queries, layers, options);
-    return depth3d(asPoints(data), asPoints(queries), std::move(layers), options);
+        return planeDepth(peeled, queries, layers, options);
+    return depth3d(asPoints(peeled), asPoints(queries), std::move(layers), options);
 }
 
 }  // namespace hullpeel

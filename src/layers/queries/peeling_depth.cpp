@@ -127,6 +127,12 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
         if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
             throw NonFiniteQuery(i);
     }
+    if (options.convention == DepthConvention::ddalpha) {
+        auto rowsOf = [](std::span<const Point3> points) {
+            return PointRows{{reinterpret_cast<const double*>(points.data()), points.size() * 3}, 3};
+        };
+        return peelingDepth(rowsOf(data), rowsOf(queries), options);
+    }
     return depth3d(data, queries, convexLayers(data, options), options);
 }
 

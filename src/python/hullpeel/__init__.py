@@ -200,6 +200,7 @@ def peeling_depth(
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
     values: Literal["decimal", "binary"] = "decimal",
+    convention: Literal["hullpeel", "ddalpha"] = "hullpeel",
 ) -> numpy.typing.NDArray[numpy.int32]: ...
 
 
@@ -212,6 +213,7 @@ def peeling_depth(
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
     values: Literal["decimal", "binary"] = "decimal",
+    convention: Literal["hullpeel", "ddalpha"] = "hullpeel",
 ) -> numpy.typing.NDArray[numpy.float64]: ...
 
 
@@ -223,6 +225,7 @@ def peeling_depth(
     engine: Literal["exact", "qhull"] = "exact",
     threads: Optional[SupportsIndex] = None,
     values: Literal["decimal", "binary"] = "decimal",
+    convention: Literal["hullpeel", "ddalpha"] = "hullpeel",
 ) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64], numpy.int32, numpy.float64]:
     """The peeling depth of every query point in the convex layers of data.
 
@@ -246,6 +249,12 @@ def peeling_depth(
     values: as convex_layers takes it; with "decimal" the queries and the
         data share each column's scale, so a query exactly on a face in
         decimal terms is on it.
+    convention: "hullpeel" (equal rows are one point, every remainder down
+        to the last point a layer of its own), or "ddalpha" for the depths
+        of R's ddalpha::depth.qhpeeling(x, data): every row a point of its
+        own (a corner's copies stay for the hulls that follow), and no hull
+        of the last d + 1 rows or fewer. With normalize="n" its numbers,
+        exactly.
 
     Returns a numpy.ndarray of shape (len(queries),), in query order; for a
     single query its one element, a numpy.int32 (a
@@ -256,7 +265,8 @@ def peeling_depth(
     have 2 columns and data 3: peeling_depth needs points of one
     dimension", "data must hold real numbers, got complex128") and the row
     ("query row 3: ...", "data row 7: ..."), and for a normalize other than
-    None, "n" or "layers"; QhullError, MemoryError and RuntimeError as
+    None, "n" or "layers" and a convention other than "hullpeel" or
+    "ddalpha"; QhullError, MemoryError and RuntimeError as
     convex_layers.
 
     >>> import hullpeel
@@ -276,5 +286,5 @@ def peeling_depth(
     if single:
         query_rows = query_rows[numpy.newaxis, :]  # a view: the one row, read in place
     data_rows = query_rows if data is None else data
-    depths = _hullpeel.peeling_depth(query_rows, data_rows, normalize, engine, threads, values)
+    depths = _hullpeel.peeling_depth(query_rows, data_rows, normalize, engine, threads, values, convention)
     return depths[0] if single else depths

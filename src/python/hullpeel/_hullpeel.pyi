@@ -42,6 +42,7 @@ def peeling_depth(
     engine: object,
     threads: object,
     values: object,
+    convention: object,
 ) -> Union[numpy.typing.NDArray[numpy.int32], numpy.typing.NDArray[numpy.float64]]: ...
 
 # For the tests.

@@ -21,10 +21,17 @@ enum class ValuesMeant { decimal, binary };
 // Digits after the decimal point beyond which a value is no decimal the
 // grid can hold: below 1e-308 a double is subnormal, and nothing of 400
 // places fits the grid beside a value of magnitude 1.
-inline constexpr uint32_t kMostDecimals = 400;
+inline constexpr int32_t kMostDecimals = 400;
 
+// The decimals of a zero, or of an axis with no value but zeros: a zero is
+// an integer on every grid.
+inline constexpr int32_t kAnyDecimals = INT32_MIN;
+
+// `decimals` is negative for values written with an exponent beyond their
+// digits: `1.5e300` has -299, so that an axis of such values is the
+// integers value * 10^-299 (15, ...), not doubles.
 struct AxisDigits {
-    uint32_t decimals = 0;  // the most digits after the point of a value, the exponent applied
+    int32_t decimals = kAnyDecimals;  // the most digits after the point of a value, the exponent applied
     // A value of 16 significant digits or more (a double printed in full:
     // its double is what it means), or one no double holds as a normal
     // number (subnormal, rounded to 0, or beyond kMostDecimals places).
@@ -33,7 +40,8 @@ struct AxisDigits {
 
 // One number's digits: `text` as std::from_chars matched it (a minus, the
 // digits, a point, an exponent), `value` the double it read. `1.25` has
-// 2 decimals, `-3` 0, `1.5e-3` 4, `2E5` 0; `1.500` has 3 (as written).
+// 2 decimals, `-3` 0, `1.5e-3` 4, `2E5` -5, `1500` 0; `1.500` has 3 (as
+// written); a zero has kAnyDecimals.
 AxisDigits numberDigitsOf(std::string_view text, double value);
 
 inline void takeDigits(AxisDigits& axis, AxisDigits number) {

@@ -1,6 +1,7 @@
 // The decimal values of a point set as the exact engine peels them. Each
-// axis whose values all have at most k digits after the point is taken as
-// the integers value * 10^k (shifted by one integer where that lets them
+// axis whose values all have at most k digits after the point (k < 0 when
+// every value is written as a multiple of 10^-k) is taken as the integers
+// value * 10^k (shifted by one integer where that lets them
 // fit): when every one is below 2^53 in magnitude, each is a double
 // exactly, and a positive scale and a shift of an axis keep every
 // orientation sign, so the layers (depths, hulls) are those of the decimal
@@ -22,7 +23,7 @@ __extension__ typedef __int128 WideInteger;
 
 struct AxisGrid {
     bool decimal = false;   // false: the axis keeps its doubles
-    uint32_t decimals = 0;  // the values are taken times 10^decimals ...
+    int32_t decimals = 0;   // the values are taken times 10^decimals ...
     WideInteger shift = 0;  // ... minus this
 };
 

@@ -45,6 +45,14 @@ struct RunTimes {
 
 struct RouteProfile;
 
+// Whose peeling depth peelingDepth counts (peeling_depth.h). hullpeel's:
+// equal points are one point, and every remainder down to the last point
+// is a layer of its own. R's ddalpha's (depth.qhpeeling): every row is a
+// point of its own, so a corner's copies are corners of the hulls that
+// follow, and the last d + 1 rows or fewer add no hull. convexLayers and
+// layerHulls peel by hullpeel's.
+enum class DepthConvention { hullpeel, ddalpha };
+
 struct LayerOptions {
     LayerEngine engine = LayerEngine::exact;
     // 0: every hardware thread. A larger count than the machine can run is
@@ -56,6 +64,7 @@ struct LayerOptions {
     std::function<void(const Progress&)> progress;
     RunTimes* times = nullptr;
     RouteProfile* profile = nullptr;
+    DepthConvention convention = DepthConvention::hullpeel;
 };
 
 inline constexpr size_t kMinDimension = 2;
