@@ -1,19 +1,63 @@
 // Why the candidates are enough: candidate_peel.cpp. What differs is the
-// layout. The generic loop hands the hull step indices, and each hull
-// reads the points' coordinates wherever they lie: at 10^6 uniform points
-// the candidates of a layer (about 2,500) are spread over the whole 24 MB
-// array, each read a cache miss, and the hulls took 0.87 s of which most
-// was waiting on memory. Here the candidates' coordinates are copied once,
-// when a candidate is admitted, and kept in index order, which is (x, y)
-// order: the chain reads them in sequence.
+// layout: the generic loop hands the hull step indices, and each hull
+// gathers the coordinates again (about 2,500 candidates a layer at 10^6
+// uniform points, 12 hulls a point); here a candidate's coordinates are
+// copied once, when it is admitted, and kept in index order, which is
+// (x, y) order, beside the indices, so each layer is one chain read in
+// sequence.
+//
+// Tried and dropped: admitting a point only once its neighbours left
+// over no longer wind around it (then it lies inside their hull). It
+// halved the visits (10^6 uniform: 12.2 to 6.4 a point), but the test
+// reads every neighbour's layer and coordinates, scattered in memory, and
+// the hulls took a quarter longer on one thread.
 #include "plane/plane_peel.h"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "plane/plane_hull.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
+
+namespace {
+
+// Candidates of a layer cut into x slabs of at least this many, hulled on
+// the threads; what the slabs keep, still in (x, y) order, goes to one
+// last chain. A layer's candidates are a band around the layer (2,500 at
+// 10^6 uniform points, 200 of them peeled): a slab's hull keeps the band's
+// outer rim, about a tenth.
+constexpr size_t kSlabPoints = 1024;
+constexpr size_t kMostSlabs = 16;
+
+// The positions in `xy` of its extreme points, as monotoneChain.
+std::vector<uint32_t> layerChain(std::span<const PlaneXY> xy) {
+    size_t slabs = std::min(xy.size() / kSlabPoints, kMostSlabs);
+    if (slabs < 2)
+        return monotoneChain(xy);
+    std::vector<std::vector<uint32_t>> kept(slabs);
+    forOnPool(size_t{0}, slabs, [&](size_t s) {
+        size_t from = xy.size() * s / slabs, to = xy.size() * (s + 1) / slabs;
+        kept[s] = monotoneChain(xy.subspan(from, to - from));
+        for (uint32_t& k : kept[s])
+            k += static_cast<uint32_t>(from);
+        std::sort(kept[s].begin(), kept[s].end());
+    });
+    std::vector<uint32_t> positions;
+    for (const auto& k : kept)
+        positions.insert(positions.end(), k.begin(), k.end());
+    std::vector<PlaneXY> rim;
+    rim.reserve(positions.size());
+    for (uint32_t k : positions)
+        rim.push_back(xy[k]);
+    std::vector<uint32_t> found = monotoneChain(rim);
+    for (uint32_t& k : found)
+        k = positions[k];
+    return found;
+}
+
+}  // namespace
 
 std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const Adjacency& adjacency,
                                           std::span<const uint32_t> copies, size_t inputLeft,
@@ -47,21 +91,26 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
         for (uint32_t v : found)
             for (uint32_t u : adjacency.of(v))
                 admit(u);
+        // The kept candidates and the new ones merged in index order, the
+        // points just peeled dropped on the way.
         std::sort(added.begin(), added.end());
         mergedIndices.clear();
         mergedXY.clear();
         size_t k = 0;
-        for (uint32_t u : added) {
-            for (; k < candidates.size() && candidates[k] < u; ++k) {
-                mergedIndices.push_back(candidates[k]);
-                mergedXY.push_back(xy[k]);
+        auto keepUpTo = [&](uint32_t end) {
+            for (; k < candidates.size() && candidates[k] < end; ++k) {
+                if (layerOf[candidates[k]] == kNoLayer) {
+                    mergedIndices.push_back(candidates[k]);
+                    mergedXY.push_back(xy[k]);
+                }
             }
+        };
+        for (uint32_t u : added) {
+            keepUpTo(u);
             mergedIndices.push_back(u);
             mergedXY.push_back({points[u].x, points[u].y});
         }
-        mergedIndices.insert(mergedIndices.end(), candidates.begin() + static_cast<std::ptrdiff_t>(k),
-                             candidates.end());
-        mergedXY.insert(mergedXY.end(), xy.begin() + static_cast<std::ptrdiff_t>(k), xy.end());
+        keepUpTo(static_cast<uint32_t>(count));
         candidates.swap(mergedIndices);
         xy.swap(mergedXY);
         added.clear();
@@ -73,20 +122,11 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
         if (candidates.empty())
             throw std::logic_error("convexLayers: no candidates while points are left");
         record.visits += candidates.size();
-        found = monotoneChain(xy);
+        found = layerChain(xy);
         for (uint32_t& f : found)
             f = candidates[f];
         checkLayerFound(found);
         peel();
-        size_t kept = 0;
-        for (size_t c = 0; c < candidates.size(); ++c) {
-            if (layerOf[candidates[c]] == kNoLayer) {
-                candidates[kept] = candidates[c];
-                xy[kept++] = xy[c];
-            }
-        }
-        candidates.resize(kept);
-        xy.resize(kept);
     }
     record.times.layers = layer + 1;
     return layerOf;
