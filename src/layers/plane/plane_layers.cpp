@@ -3,7 +3,6 @@
 #include <numeric>
 
 #include "hull/hull_parts.h"
-#include "neighbours/adjacency.h"
 #include "neighbours/candidate_peel.h"
 #include "plane/plane_delaunay.h"
 #include "plane/plane_hull.h"
@@ -13,7 +12,7 @@
 namespace hullpeel {
 
 std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                  RunRecord& record) {
+                                  RunRecord& record, size_t blocks) {
     const size_t count = rows.size();
     PhaseClock clock;
     std::vector<Point3> points(count);
@@ -45,7 +44,7 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
                 options.progress({Phase::triangulating, 0, inputCount});
         };
         report();
-        Adjacency adjacency = delaunayAdjacency(points, 0, report);
+        Adjacency adjacency = planeDelaunayAdjacency(points, blocks, report);
         record.times.triangulating = clock.lap();
         record.profile.blocks = adjacency.blocks;
         record.profile.marginPerPoint = double(adjacency.marginPoints) / double(count);
