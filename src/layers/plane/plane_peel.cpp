@@ -6,11 +6,14 @@
 // (x, y) order, beside the indices, so each layer is one chain read in
 // sequence.
 //
-// Tried and dropped: admitting a point only once its neighbours left
-// over no longer wind around it (then it lies inside their hull). It
-// halved the visits (10^6 uniform: 12.2 to 6.4 a point), but the test
-// reads every neighbour's layer and coordinates, scattered in memory, and
-// the hulls took a quarter longer on one thread.
+// Tried and dropped: keeping a point out of the candidates while its
+// neighbours left over hold it, as in space (witness_certificates.h):
+// either while they wind around it, or while three of them, kept, hold it
+// in their triangle. Both halved the visits (10^6 uniform: 12.2 to 6.4 a
+// point, 2.16 million searches for a triangle), but a search reads each
+// neighbour's layer and coordinates, scattered in memory, and cost as much
+// as three or four visits: on one thread the peel, the chains and the
+// searches took 3,434 perf samples against 3,026 without.
 #include "plane/plane_peel.h"
 
 #include <algorithm>
