@@ -1,6 +1,6 @@
 // The plane's Delaunay neighbours, one 2-d triangulation per block (the
-// median cuts of block_partition.h, each block with a margin of nearby
-// points of other blocks), on all the threads. Why blocks are enough:
+// cells of plane_blocks.h, each with a margin of nearby points of other
+// cells), on all the threads. Why blocks are enough:
 // adjacency.cpp, which does the same in space. A point off its block's
 // hull is surrounded by its triangles, whose corners are its neighbours;
 // a point on it is listed in onBlockHulls, a candidate throughout. The
@@ -27,7 +27,7 @@
 
 #include "base/release_memory.h"
 #include "hullpeel/layer_errors.h"
-#include "neighbours/block_partition.h"
+#include "plane/plane_blocks.h"
 #include "threads/own_threads.h"
 #include "threads/pool_use.h"
 
@@ -41,14 +41,12 @@ using Tds = CGAL::Triangulation_data_structure_2<VertexBase>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
 using CgalPoint = Kernel::Point_2;
 
-// A margin of two spacings, and enough blocks for the threads to share
-// out evenly, as in space (adjacency.cpp); a 2-d margin is thinner
-// (about 0.09 of a block's count at 7,800 points).
-constexpr double kMarginSpacings = 2.0;
+// Enough blocks for the threads to share out evenly, as in space
+// (adjacency.cpp); a 2-d margin is thinner (about 0.09 of a block's
+// count at 7,800 points).
 constexpr size_t kBlocksPerThread = 8;
 constexpr size_t kMinBlockPoints = 4096;
 constexpr size_t kMaxBlockPoints = 20000;
-constexpr size_t kLeafPoints = 256;
 
 size_t blockCountFor(size_t points, size_t threads) {
     size_t wanted = std::max(points / kMaxBlockPoints, kBlocksPerThread * threads);
@@ -68,34 +66,15 @@ struct BlockEdges {
 
 struct Stopped {};
 
-// Points of other blocks at most kMarginSpacings spacings (the smaller of
-// the block's and that of the point's leaf) outside the box of the block.
-std::vector<uint32_t> marginOf(const BlockPartition& partition, std::span<const Point3> points, const KdNode& block) {
-    std::vector<uint32_t> margin;
-    Box query = block.box;
-    for (size_t a = 0; a < 2; ++a) {
-        query.lo[a] -= kMarginSpacings * block.spacing;
-        query.hi[a] += kMarginSpacings * block.spacing;
-    }
-    forPointsIn(partition, points, query, [&](uint32_t i, int32_t leafId) {
-        const KdNode& leaf = partition.nodes[static_cast<size_t>(leafId)];
-        if (leaf.from >= block.from && leaf.to <= block.to)
-            return;
-        const Point3& p = points[i];
-        double outside = std::max({block.box.lo[0] - p.x, p.x - block.box.hi[0], block.box.lo[1] - p.y,
-                                   p.y - block.box.hi[1], 0.0});
-        if (outside <= kMarginSpacings * std::min(block.spacing, leaf.spacing))
-            margin.push_back(i);
-    });
-    return margin;
-}
-
-void triangulateBlock(const BlockPartition& partition, std::span<const Point3> points, const KdNode& block,
-                      bool withMargin, BlockEdges& out, const std::atomic<bool>& stop) {
-    std::vector<uint32_t> global(partition.order.begin() + block.from, partition.order.begin() + block.to);
+void triangulateBlock(const PlaneBlocks& blocks, std::span<const Point3> points, size_t block, bool withMargin,
+                      BlockEdges& out, const std::atomic<bool>& stop) {
+    std::vector<uint32_t> global(blocks.byColumn.begin() + static_cast<std::ptrdiff_t>(blocks.cellFrom(block)),
+                                 blocks.byColumn.begin() + static_cast<std::ptrdiff_t>(blocks.cellTo(block)));
     const uint32_t own = static_cast<uint32_t>(global.size());
+    if (own == 0)
+        return;
     if (withMargin) {
-        std::vector<uint32_t> margin = marginOf(partition, points, block);
+        std::vector<uint32_t> margin = cellMargin(blocks, points, block);
         global.insert(global.end(), margin.begin(), margin.end());
     }
     out.margin = global.size() - own;
@@ -208,10 +187,9 @@ Adjacency planeDelaunayAdjacency(std::span<const Point3> points, size_t blocks, 
     size_t threads = count < kPoolFrom ? 1 : size_t{poolConcurrency()};
     if (blocks == 0)
         blocks = blockCountFor(count, threads);
-    size_t leaf = blocks > 1 ? std::clamp<size_t>(count / (2 * blocks), 1, kLeafPoints) : count;
-    BlockPartition partition = blockPartition(points, blocks, leaf);
+    const PlaneBlocks cells = planeBlocks(points, blocks);
     tick();
-    const size_t blockCount = partition.blocks.size();
+    const size_t blockCount = cells.count();
     std::vector<BlockEdges> found(blockCount);
     std::atomic<size_t> nextBlock{0};
     // On threads of their own (own_threads.h says why); a worker stops at
@@ -221,8 +199,7 @@ Adjacency planeDelaunayAdjacency(std::span<const Point3> points, size_t blocks, 
         [&](const std::atomic<bool>& stop) {
             try {
                 for (size_t b; (b = nextBlock.fetch_add(1)) < blockCount;)
-                    triangulateBlock(partition, points, partition.nodes[partition.blocks[b]], blockCount > 1,
-                                     found[b], stop);
+                    triangulateBlock(cells, points, b, blockCount > 1, found[b], stop);
             } catch (const Stopped&) {
             }
         },
