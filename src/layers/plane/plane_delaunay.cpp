@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <numeric>
+#include <utility>
 
 #include "base/release_memory.h"
 #include "hullpeel/layer_errors.h"
@@ -123,52 +124,61 @@ void triangulateBlock(const PlaneBlocks& blocks, std::span<const Point3> points,
             out.onBlockHull.push_back(global[k]);
 }
 
-// Every block's edges both ways, each neighbour once, in index order.
+// Every block's edges both ways, each neighbour once, in index order. The
+// blocks are gone through on the threads, counting and placing with atomic
+// increments: at 10^7 uniform points on one thread this took 1.5 s of a
+// 4.9 s triangulation (load 34).
 Adjacency joinedEdges(size_t count, std::vector<BlockEdges>& blocks, const std::function<void()>& tick) {
     Adjacency adjacency;
-    adjacency.offsets.assign(count + 1, 0);
+    std::vector<uint32_t> degree(count + 1, 0);
     uint64_t total = 0;
-    for (const BlockEdges& b : blocks) {
-        for (const auto& [u, v] : b.edges) {
-            ++adjacency.offsets[u + 1];
-            ++adjacency.offsets[v + 1];
-        }
+    for (const BlockEdges& b : blocks)
         total += 2 * uint64_t{b.edges.size()};
-    }
     if (total > UINT32_MAX)
         throw TooManyPoints(TooManyPoints::Counted::neighbours, total, UINT32_MAX);
-    for (size_t i = 0; i < count; ++i)
-        adjacency.offsets[i + 1] += adjacency.offsets[i];
-    adjacency.neighbours.resize(total);
-    std::vector<uint32_t> fill(adjacency.offsets.begin(), adjacency.offsets.end() - 1);
-    for (BlockEdges& b : blocks) {
-        for (const auto& [u, v] : b.edges) {
-            adjacency.neighbours[fill[u]++] = v;
-            adjacency.neighbours[fill[v]++] = u;
+    forEachOnPoolIfLarge(blocks.size(), count, [&](size_t k) {
+        for (const auto& [u, v] : blocks[k].edges) {
+            std::atomic_ref<uint32_t>(degree[u + 1]).fetch_add(1, std::memory_order_relaxed);
+            std::atomic_ref<uint32_t>(degree[v + 1]).fetch_add(1, std::memory_order_relaxed);
         }
-        releaseMemory(b.edges);
-        adjacency.onBlockHulls.insert(adjacency.onBlockHulls.end(), b.onBlockHull.begin(), b.onBlockHull.end());
-        adjacency.marginPoints += b.margin;
-    }
+    });
+    for (size_t i = 0; i < count; ++i)
+        degree[i + 1] += degree[i];
+    std::vector<uint32_t> raw(total);
+    std::vector<uint32_t> fill(degree.begin(), degree.end() - 1);
+    forEachOnPoolIfLarge(blocks.size(), count, [&](size_t k) {
+        for (const auto& [u, v] : blocks[k].edges) {
+            raw[std::atomic_ref<uint32_t>(fill[u]).fetch_add(1, std::memory_order_relaxed)] = v;
+            raw[std::atomic_ref<uint32_t>(fill[v]).fetch_add(1, std::memory_order_relaxed)] = u;
+        }
+        releaseMemory(blocks[k].edges);
+    });
+    releaseMemory(fill);
     tick();
     // An edge between two blocks' points may come from both blocks.
     std::vector<uint32_t> kept(count);
     forEachOnPoolIfLarge(count, count, [&](size_t i) {
-        auto begin = adjacency.neighbours.begin() + adjacency.offsets[i];
-        auto end = adjacency.neighbours.begin() + adjacency.offsets[i + 1];
+        auto begin = raw.begin() + degree[i], end = raw.begin() + degree[i + 1];
         std::sort(begin, end);
         kept[i] = static_cast<uint32_t>(std::unique(begin, end) - begin);
     });
+    // In place, one row after the other (a row moves only towards the
+    // front): a second array would be 24 bytes a point more at the peak.
     uint32_t at = 0;
     for (size_t i = 0; i < count; ++i) {
-        auto begin = adjacency.neighbours.begin() + adjacency.offsets[i];
-        std::copy(begin, begin + kept[i], adjacency.neighbours.begin() + at);
-        adjacency.offsets[i] = at;
+        std::copy_n(raw.begin() + degree[i], kept[i], raw.begin() + at);
+        degree[i] = at;
         at += kept[i];
     }
-    adjacency.offsets[count] = at;
-    adjacency.neighbours.resize(at);
-    adjacency.neighbours.shrink_to_fit();
+    degree[count] = at;
+    raw.resize(at);
+    raw.shrink_to_fit();
+    adjacency.offsets = std::move(degree);
+    adjacency.neighbours = std::move(raw);
+    for (BlockEdges& b : blocks) {
+        adjacency.onBlockHulls.insert(adjacency.onBlockHulls.end(), b.onBlockHull.begin(), b.onBlockHull.end());
+        adjacency.marginPoints += b.margin;
+    }
     std::sort(adjacency.onBlockHulls.begin(), adjacency.onBlockHulls.end());
     adjacency.blocks = static_cast<uint32_t>(blocks.size());
     return adjacency;
