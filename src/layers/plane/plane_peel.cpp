@@ -67,7 +67,13 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
                                           const PeelStart& start, const LayerOptions& options, RunRecord& record) {
     const size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);
-    std::vector<uint8_t> isCandidate(count, 0);
+    // Whether a point was ever admitted or peeled: one byte a point, the
+    // only array the admissions read (10 MB at 10^7 points, where the
+    // layers are 40 MB).
+    std::vector<uint8_t> seen(count, 0);
+    // Which candidates the last layer peeled, by their place, so that the
+    // merge reads nothing scattered.
+    std::vector<uint8_t> peeledAt;
     // The candidates in index order, as two arrays of one length, and the
     // merge of the kept ones with the new ones.
     std::vector<uint32_t> candidates, mergedIndices, added, found = start.found;
@@ -77,13 +83,14 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
     auto peel = [&] {
         for (uint32_t v : found) {
             layerOf[v] = layer;
+            seen[v] = 1;
             inputLeft -= copies[v];
         }
         distinctLeft -= found.size();
     };
     auto admit = [&](uint32_t u) {
-        if (layerOf[u] == kNoLayer && !isCandidate[u]) {
-            isCandidate[u] = 1;
+        if (!seen[u]) {
+            seen[u] = 1;
             added.push_back(u);
         }
     };
@@ -97,12 +104,14 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
         // The kept candidates and the new ones merged in index order, the
         // points just peeled dropped on the way.
         std::sort(added.begin(), added.end());
+        for (uint32_t u : added)
+            __builtin_prefetch(&points[u]);  // read below, one miss each otherwise
         mergedIndices.clear();
         mergedXY.clear();
         size_t k = 0;
         auto keepUpTo = [&](uint32_t end) {
             for (; k < candidates.size() && candidates[k] < end; ++k) {
-                if (layerOf[candidates[k]] == kNoLayer) {
+                if (!peeledAt[k]) {
                     mergedIndices.push_back(candidates[k]);
                     mergedXY.push_back(xy[k]);
                 }
@@ -125,9 +134,13 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
         if (candidates.empty())
             throw std::logic_error("convexLayers: no candidates while points are left");
         record.visits += candidates.size();
-        found = layerChain(xy);
-        for (uint32_t& f : found)
-            f = candidates[f];
+        std::vector<uint32_t> positions = layerChain(xy);
+        found.clear();
+        peeledAt.assign(candidates.size(), 0);
+        for (uint32_t at : positions) {
+            found.push_back(candidates[at]);
+            peeledAt[at] = 1;
+        }
         checkLayerFound(found);
         peel();
     }
