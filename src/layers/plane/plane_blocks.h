@@ -1,9 +1,9 @@
 // The plane's triangulation blocks: the points come in x order (the
 // distinct rows' order), so columns of equal count are runs of indices
 // and cost nothing to cut; each column is sorted by y and cut into cells
-// of equal count, the blocks. Median cuts (block_partition.h) gave the
-// same blocks' shapes at 10^6 uniform points but took 0.2 s of a 0.55 s
-// triangulation at load 20; sorting the columns takes a few hundredths.
+// of equal count, the blocks. Median cuts (block_partition.h) took 0.2 s
+// of a 0.55 s triangulation at 10^6 uniform points (load 20); with the
+// columns the whole triangulation took 0.31 to 0.36 s (load 20 to 25).
 #pragma once
 
 #include <cstddef>

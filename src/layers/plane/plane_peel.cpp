@@ -29,8 +29,8 @@ namespace {
 // Candidates of a layer cut into x slabs of at least this many, hulled on
 // the threads; what the slabs keep, still in (x, y) order, goes to one
 // last chain. A layer's candidates are a band around the layer (2,500 at
-// 10^6 uniform points, 200 of them peeled): a slab's hull keeps the band's
-// outer rim, about a tenth.
+// 10^6 uniform points, 200 of them peeled): a slab's hull keeps little
+// more than the band's outer rim.
 constexpr size_t kSlabPoints = 1024;
 constexpr size_t kMostSlabs = 16;
 
