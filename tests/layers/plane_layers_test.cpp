@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/route_tuning.h"
 #include "hullpeel/any_dimension.h"
 #include "plane_reference.h"
 
@@ -168,6 +169,40 @@ TEST(PlaneLayers, LargeSetsEqualTheMonotoneChain) {
         std::vector<uint32_t> expected = layers_check::monotoneChainPlaneLayers(points);
         for (unsigned threads : {1u, 2u, 0u})
             EXPECT_EQ(engineLayers(points, threads), expected) << c.name << ", threads " << threads;
+    }
+}
+
+// One triangulation per block with a margin, its hull's points candidates
+// throughout: cuts through grids, lines and circles, a far point that
+// stretches its block, blocks of a few points and of one line each.
+TEST(PlaneLayers, TriangulationBlocksChangeNoLayer) {
+    const std::vector<Case> cases = {
+        {"random, two decimals", [] { return withCopies(uniform(kLarge / 4, 31, 2)); }},
+        {"decimal grid", [] { return grid(int(kLarge / 200), 50, 0.1, -0.7); }},
+        {"decimal line", [] { return collinear(kLarge / 4, 32, true); }},
+        {"cocircular integers", [] { return cocircular(325, kLargeInner / 2); }},
+        {"far point beside a cluster", [] {
+             std::vector<PlanePoint> points = uniform(kLarge / 4, 33, 3);
+             points.push_back({1e100, -1e99});
+             return points;
+         }},
+        {"lines far apart", [] {
+             std::vector<PlanePoint> points;
+             for (int line = 0; line < 4; ++line)
+                 for (const PlanePoint& p : collinear(kLarge / 16, 34 + uint64_t(line), false))
+                     points.push_back({p.x + 1e6 * line, p.y});
+             return points;
+         }},
+    };
+    for (const Case& c : cases) {
+        std::vector<PlanePoint> points = c.make();
+        std::vector<uint32_t> expected = layers_check::monotoneChainPlaneLayers(points);
+        std::vector<double> rows = rowsOf(points);
+        for (size_t blocks : {4u, 32u}) {
+            hullpeel::LayerOptions options;
+            EXPECT_EQ(hullpeel::convexLayersTuned(hullpeel::PointRows{rows, 2}, options, {{}, blocks}), expected)
+                << c.name << ", " << blocks << " blocks";
+        }
     }
 }
 

@@ -33,7 +33,7 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
     record.times.merging = clock.lap();
     std::vector<uint32_t> layers;
     if (rows.size() > 0) {
-        std::vector<uint32_t> layerOf = points.dimension == 2   ? planeLayers(rows, points.size(), options, record)
+        std::vector<uint32_t> layerOf = points.dimension == 2   ? planeLayers(rows, points.size(), options, record, tuning.blocks)
                                         : points.dimension == 3 ? layers3d(rows, points.size(), options, tuning, record)
                                                                 : qhullLayersNd(rows, points.size(), options, record);
         if (options.progress)

@@ -18,6 +18,20 @@ namespace hullpeel {
 // points.
 std::vector<uint32_t> planeExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset);
 
+struct PlaneXY {
+    double x, y;
+};
+
+// The positions in `sorted` of its extreme points, exactly, as
+// planeExtremePoints; `sorted` holds distinct points in (x, y) order.
+std::vector<uint32_t> monotoneChain(std::span<const PlaneXY> sorted);
+
+// The same for points whose index order is their (x, y) order, as the
+// distinct rows are (distinct_rows.h): in linear time when `subset` is
+// in index order, after sorting it otherwise.
+std::vector<uint32_t> planeOrderedExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset);
+
+// The exact step, for points in (x, y) order by index.
 HullStep planeExactHullStep();
 // qhull's 2-d hulls; a collinear remainder of three points or more is
 // refused (QhullRefusal).

@@ -6,12 +6,13 @@
 #include "neighbours/candidate_peel.h"
 #include "plane/plane_delaunay.h"
 #include "plane/plane_hull.h"
+#include "plane/plane_peel.h"
 #include "points/unit_scale.h"
 
 namespace hullpeel {
 
 std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                  RunRecord& record) {
+                                  RunRecord& record, size_t blocks) {
     const size_t count = rows.size();
     PhaseClock clock;
     std::vector<Point3> points(count);
@@ -30,7 +31,6 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
                     })};
     record.profile.plainLoop = clock.lap();
     record.profile.neighboursFrom = 1;
-    record.profile.blocks = 1;
     checkLayerFound(start.found);
     std::vector<uint32_t> layerOf;
     record.visits += count;
@@ -44,9 +44,16 @@ std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, c
                 options.progress({Phase::triangulating, 0, inputCount});
         };
         report();
-        Adjacency adjacency = planeDelaunayAdjacency(points, report);
+        Adjacency adjacency = planeDelaunayAdjacency(points, blocks, report);
         record.times.triangulating = clock.lap();
-        layerOf = peelCandidates(points, adjacency, rows.copies, inputCount, start, step, options, record);
+        record.profile.blocks = adjacency.blocks;
+        record.profile.marginPerPoint = double(adjacency.marginPoints) / double(count);
+        record.profile.onBlockHulls = adjacency.onBlockHulls.size();
+        // The distinct rows come in (x, y) order, which scaling by a power
+        // of two keeps, as the exact step's chains need (plane_peel.h).
+        layerOf = options.engine == LayerEngine::exact
+                      ? peelPlaneCandidates(points, adjacency, rows.copies, inputCount, start, options, record)
+                      : peelCandidates(points, adjacency, rows.copies, inputCount, start, step, options, record);
         record.times.peeling = record.profile.plainLoop + clock.lap();
     }
     return layerOf;

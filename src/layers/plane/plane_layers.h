@@ -14,8 +14,8 @@ namespace hullpeel {
 
 // The layer of each distinct row of `rows` (dimension 2); `inputCount`
 // rows were merged into them, for the progress reports. Fills `record`
-// but for `merging`.
+// but for `merging`. `blocks`: of the triangulation (plane_delaunay.h).
 std::vector<uint32_t> planeLayers(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                  RunRecord& record);
+                                  RunRecord& record, size_t blocks = 0);
 
 }  // namespace hullpeel
