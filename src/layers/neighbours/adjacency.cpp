@@ -81,7 +81,7 @@ size_t blockCountFor(size_t points, size_t threads) {
 // in global indices, sorted, one list after the other.
 struct BlockNeighbours {
     std::vector<uint32_t> counts;  // neighbours of each own point, in the block's order
-    std::vector<uint32_t> lists;
+    PageVector<uint32_t> lists;
     std::vector<uint32_t> onBlockHull;
     size_t margin = 0;
 };
@@ -290,6 +290,10 @@ Adjacency joinedNeighbours(size_t pointCount, const BlockPartition& partition, s
             if (addedFrom[i + 1] > addedFrom[i])
                 std::inplace_merge(out, out + row.size(), out + row.size() + (addedFrom[i + 1] - addedFrom[i]));
         }
+        // Unmapped at once (system_pages.h): the joined lists' pages are
+        // touched only as they are written, so the join holds about one
+        // copy of the lists at a time.
+        releaseMemory(blocks[b].lists);
     });
     for (BlockNeighbours& block : blocks) {
         adjacency.onBlockHulls.insert(adjacency.onBlockHulls.end(), block.onBlockHull.begin(), block.onBlockHull.end());
