@@ -129,10 +129,11 @@ PointTable readPoints(const std::string& path, const CommandLine& line, bool que
 }
 
 // A 3-d file's points are Point3s, the others' rows: both reach the
-// library's one entry (any_dimension.h).
-std::vector<uint32_t> layersOf(const PointTable& table, const hullpeel::LayerOptions& options) {
+// library's one entry (any_dimension.h). The 3-d points are handed over,
+// to be freed once merged: only the labels are printed from the table.
+std::vector<uint32_t> layersOf(PointTable& table, const hullpeel::LayerOptions& options) {
     if (table.dimension == 3 || table.dimension == 0)
-        return hullpeel::convexLayers(table.points, options);
+        return hullpeel::convexLayers(std::move(table.points), options);
     return hullpeel::convexLayers(hullpeel::PointRows{table.coordinates, table.dimension}, options);
 }
 

@@ -145,4 +145,9 @@ std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions 
     return convexLayersTuned(points, options, {});
 }
 
+std::vector<uint32_t> convexLayers(std::vector<Point3>&& points, LayerOptions options) {
+    std::vector<Point3> owned = std::move(points);
+    return convexLayersReleasing(PointRows{coordinatesOf(owned), 3}, options, {}, [&] { releaseMemory(owned); });
+}
+
 }  // namespace hullpeel
