@@ -45,13 +45,30 @@ struct TestSeams {
     // mesh complete under its temporary name and the layers printed, just
     // before the rename, so that a test can signal it there.
     double holdBeforeReplacing = 0;
+    // HULLPEEL_DIRECT_TEST_READ_PIECE_BYTES: every regular file is read in
+    // parallel, in pieces of this many bytes cut into parts of a line or
+    // more, so that small files take the paths of large ones.
+    size_t readPieceBytes = 0;
 };
 
 TestSeams testSeamsFromEnvironment() {
     TestSeams seams;
     if (const char* hold = std::getenv("HULLPEEL_DIRECT_TEST_HOLD_SECONDS"))
         seams.holdBeforeReplacing = std::strtod(hold, nullptr);
+    if (const char* piece = std::getenv("HULLPEEL_DIRECT_TEST_READ_PIECE_BYTES"))
+        seams.readPieceBytes = std::strtoul(piece, nullptr, 10);
     return seams;
+}
+
+FileReading fileReading(const CommandLine& line, const TestSeams& seams) {
+    FileReading reading;
+    reading.threads = line.threads;
+    if (seams.readPieceBytes > 0) {
+        reading.pieceBytes = seams.readPieceBytes;
+        reading.parallelFrom = 0;
+        reading.minPartBytes = 1;
+    }
+    return reading;
 }
 
 void holdFor(double seconds) {
@@ -101,9 +118,9 @@ void checkDimension(const CommandLine& line, const std::string& name, size_t dim
 // The point file, or with `queryFile` the query file of a depth run, whose
 // header has a switch of its own.
 PointTable readPoints(const std::string& path, const CommandLine& line, bool queryFile, bool keepLabels,
-                      ProgressLine& progress) {
-    auto reading = [&progress] { showProgress(progress, {hullpeel::Phase::reading, 0, 0}); };
-    reading();
+                      const FileReading& reading, ProgressLine& progress) {
+    auto showReading = [&progress] { showProgress(progress, {hullpeel::Phase::reading, 0, 0}); };
+    showReading();
     PointCsvOptions options;
     options.skipHeader = queryFile ? line.queryHeader : line.header;
     options.keepLabels = keepLabels;
@@ -114,7 +131,7 @@ PointTable readPoints(const std::string& path, const CommandLine& line, bool que
     options.dimensionTaken = [&line, name = inputName(path)](size_t dimension) {
         checkDimension(line, name, dimension);
     };
-    return readPointFile(path, std::move(options), reading);
+    return readPointFile(path, std::move(options), reading, showReading);
 }
 
 // The rows of a table of any dimension (a 3-d table's points are rows of three).
@@ -125,48 +142,57 @@ hullpeel::PointRows rowsOf(const PointTable& table) {
 }
 
 // A 3-d file's points are Point3s, the others' rows: both reach the
-// library's one entry (any_dimension.h).
-std::vector<uint32_t> layersOf(const PointTable& table, const hullpeel::LayerOptions& options) {
+// library's one entry (any_dimension.h). The 3-d points are handed over,
+// to be freed once merged: only the labels are printed from the table.
+std::vector<uint32_t> layersOf(PointTable& table, const hullpeel::LayerOptions& options) {
     if (table.dimension == 3 || table.dimension == 0)
-        return hullpeel::convexLayers(table.points, options);
+        return hullpeel::convexLayers(std::move(table.points), options);
     return hullpeel::convexLayers(hullpeel::PointRows{table.coordinates, table.dimension}, options);
 }
 
-void writeProfile(const RunReport& report, double gridSeconds) {
+// The seconds of the command's own steps before the library's.
+struct InputSeconds {
+    double reading = 0;
+    double grid = 0;
+};
+
+void writeProfile(const RunReport& report, InputSeconds input) {
     if (profileWanted())
-        writeEverything(2, decimalGridLine(gridSeconds) + profileLines(report));
+        writeEverything(2, inputLines(input.reading, input.grid) + profileLines(report));
 }
 
-void finishOutput(const RunReport& report, double gridSeconds) {
+void finishOutput(const RunReport& report, InputSeconds input) {
     closeStandardOutput();
-    writeProfile(report, gridSeconds);
+    writeProfile(report, input);
 }
 
-void runLayers(const CommandLine& line, ProgressLine& progress) {
-    PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
+void runLayers(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
+    double readingStart = monotonicSeconds();
+    PointTable table = readPoints(line.pointFile, line, false, line.labels, fileReading(line, seams), progress);
     progress.total = pointCount(table);
     double gridStart = monotonicSeconds();
     if (peelsDecimalValues(line))
         moveTableOntoGrid(table);
-    double gridSeconds = monotonicSeconds() - gridStart;
+    InputSeconds input{gridStart - readingStart, monotonicSeconds() - gridStart};
 
     RunReport report;
     hullpeel::LayerOptions options = layerOptions(line, progress, report);
     std::vector<uint32_t> layers = onPointFile(line, [&] { return layersOf(table, options); });
     eraseProgress(progress);
     writeLayers(layers, table, line.labels);
-    finishOutput(report, gridSeconds);
+    finishOutput(report, input);
 }
 
-void runDepth(const CommandLine& line, ProgressLine& progress) {
-    PointTable data = readPoints(line.pointFile, line, false, false, progress);
-    PointTable queries = readPoints(line.queryFile, line, true, line.labels, progress);
+void runDepth(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
+    double readingStart = monotonicSeconds();
+    PointTable data = readPoints(line.pointFile, line, false, false, fileReading(line, seams), progress);
+    PointTable queries = readPoints(line.queryFile, line, true, line.labels, fileReading(line, seams), progress);
     if (data.dimension != 0 && queries.dimension != 0 && queries.dimension != data.dimension)
         throw queryDimensionFailure(inputName(line.queryFile), queries.dimension, data.dimension);
     double gridStart = monotonicSeconds();
     if (peelsDecimalValues(line))
         moveTablesOntoSharedGrid(data, queries);
-    double gridSeconds = monotonicSeconds() - gridStart;
+    InputSeconds input{gridStart - readingStart, monotonicSeconds() - gridStart};
     size_t dataPoints = pointCount(data), queryPoints = pointCount(queries);
     progress.total = dataPoints;
 
@@ -189,19 +215,19 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
     eraseProgress(progress);
     size_t divisor = line.normalize == Normalize::layers ? report.times.layers : dataPoints;
     writeDepths(depths, queries, line.labels, line.normalize, divisor);
-    finishOutput(report, gridSeconds);
+    finishOutput(report, input);
 }
 
 // The polygons of 2-d layers, as runHulls does the 3-d hulls.
 void runPlaneHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams, OutputFile& mesh,
-                   const PointTable& table) {
+                   const PointTable& table, double readingStart) {
     progress.total = pointCount(table);
     double gridStart = monotonicSeconds();
     std::vector<double> peeled;
     if (peelsDecimalValues(line))
         peeled = rowsOnGrid(table);
     std::span<const double> decided = peelsDecimalValues(line) ? peeled : table.coordinates;
-    double gridSeconds = monotonicSeconds() - gridStart;
+    InputSeconds input{gridStart - readingStart, monotonicSeconds() - gridStart};
 
     RunReport report;
     hullpeel::LayerOptions options = layerOptions(line, progress, report);
@@ -214,7 +240,7 @@ void runPlaneHulls(const CommandLine& line, ProgressLine& progress, const TestSe
     closeStandardOutput();
     holdFor(seams.holdBeforeReplacing);
     completeOutputFile(mesh);
-    writeProfile(report, gridSeconds);
+    writeProfile(report, input);
 }
 
 // The mesh file is opened first, so that a name it cannot have fails
@@ -224,11 +250,12 @@ void runPlaneHulls(const CommandLine& line, ProgressLine& progress, const TestSe
 void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     OutputFile mesh;
     openOutputFile(mesh, line.meshFile, {{line.pointFile, "the point file"}});
-    PointTable table = readPoints(line.pointFile, line, false, line.labels, progress);
+    double readingStart = monotonicSeconds();
+    PointTable table = readPoints(line.pointFile, line, false, line.labels, fileReading(line, seams), progress);
     // An empty file without --dim has no dimension: a GeoJSON file of it
     // is an empty collection.
     if (table.dimension == 2 || (table.dimension == 0 && meshFormatFor(line.meshFile, line.ascii) == MeshFormat::geoJson))
-        return runPlaneHulls(line, progress, seams, mesh, table);
+        return runPlaneHulls(line, progress, seams, mesh, table, readingStart);
     progress.total = table.points.size();
     // The mesh's vertices are the file's values; the peeling decides on the grid.
     double gridStart = monotonicSeconds();
@@ -236,7 +263,7 @@ void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& 
     if (peelsDecimalValues(line))
         peeled = pointsOnGrid(table);
     std::span<const hullpeel::Point3> decided = peelsDecimalValues(line) ? peeled : table.points;
-    double gridSeconds = monotonicSeconds() - gridStart;
+    InputSeconds input{gridStart - readingStart, monotonicSeconds() - gridStart};
 
     RunReport report;
     hullpeel::LayerOptions options = layerOptions(line, progress, report);
@@ -248,15 +275,15 @@ void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& 
     closeStandardOutput();
     holdFor(seams.holdBeforeReplacing);
     completeOutputFile(mesh);
-    writeProfile(report, gridSeconds);
+    writeProfile(report, input);
 }
 
 void runTask(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {
     switch (line.task) {
     case Task::layers:
-        return runLayers(line, progress);
+        return runLayers(line, progress, seams);
     case Task::depth:
-        return runDepth(line, progress);
+        return runDepth(line, progress, seams);
     case Task::hulls:
         return runHulls(line, progress, seams);
     }

@@ -34,8 +34,9 @@ std::string profileLines(const RunReport& report) {
     return lines + text;
 }
 
-std::string decimalGridLine(double seconds) {
-    char text[64];
-    std::snprintf(text, sizeof text, "hullpeel-profile: decimal grid %.3f s\n", seconds);
+std::string inputLines(double readingSeconds, double gridSeconds) {
+    char text[128];
+    std::snprintf(text, sizeof text, "hullpeel-profile: reading %.3f s\nhullpeel-profile: decimal grid %.3f s\n",
+                  readingSeconds, gridSeconds);
     return text;
 }

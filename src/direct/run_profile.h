@@ -28,4 +28,6 @@ bool profileWanted();
 
 std::string profileLines(const RunReport& report);
 
-std::string decimalGridLine(double seconds);
+// The reading of the point file (a depth run's two files) and the move
+// onto the decimal grid, the front end's own steps.
+std::string inputLines(double readingSeconds, double gridSeconds);

@@ -57,6 +57,7 @@ TEST(RunOptions, ProfileLinesOnlyWithHullpeelProfile) {
     ASSERT_EQ(plain.exitStatus, 0) << plain.err;
     std::vector<int> counts = layerCounts(plain.out);
     const std::regex profile(
+        "hullpeel-profile: reading [0-9]+\\.[0-9]{3} s\n"
         "hullpeel-profile: decimal grid [0-9]+\\.[0-9]{3} s\n"
         "hullpeel-profile: distinct [0-9]+\\.[0-9]{3} s\n"
         "hullpeel-profile: triangulation and adjacency [0-9]+\\.[0-9]{3} s\n"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "epeck_reference.h"
+#include "hullpeel/any_dimension.h"
 #include "hullpeel/convex_layers.h"
 #include "route_reference.h"
 
@@ -192,6 +193,40 @@ TEST(ConvexLayers, NonFiniteCoordinatesAreRefused) {
             EXPECT_EQ(e.row, 3u);
         }
     }
+}
+
+// Large enough that the merge checks the rows on the pool: the row named
+// is still the first bad one, in 2 and 3 dimensions, whichever bad row a
+// thread meets first.
+TEST(ConvexLayers, TheFirstNonFiniteRowOfALargeSetIsNamed) {
+    const std::vector<Point3> good = randomSet("cube", 20000, 5);
+    const double bad[] = {std::nan(""), std::numeric_limits<double>::infinity()};
+    for (size_t dimension : {2u, 3u}) {
+        std::vector<double> rows;
+        for (const Point3& p : good) {
+            const double c[] = {p.x, p.y, p.z};
+            rows.insert(rows.end(), c, c + dimension);
+        }
+        for (size_t k = 0; k < 3; ++k)
+            rows[(19000 - 6000 * k) * dimension + k % dimension] = bad[k % 2];
+        try {
+            convexLayers(PointRows{rows, dimension});
+            ADD_FAILURE() << dimension << "-d: no failure";
+        } catch (const NonFinitePoint& e) {
+            EXPECT_EQ(e.row, 7000u) << dimension << "-d";
+        }
+    }
+}
+
+// Handing the points over gives the layers of the borrowed points and
+// leaves the caller's vector empty.
+TEST(ConvexLayers, PointsHandedOverPeelAsBorrowedOnes) {
+    std::vector<Point3> points = randomSet("ball", 20000, 6);
+    points.push_back(points[17]);
+    std::vector<uint32_t> borrowed = convexLayers(points);
+    std::vector<Point3> handed = points;
+    EXPECT_EQ(convexLayers(std::move(handed)), borrowed);
+    EXPECT_TRUE(handed.empty());
 }
 
 struct Stop {};

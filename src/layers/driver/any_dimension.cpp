@@ -3,6 +3,7 @@
 // dimension, and the layers handed back in input order.
 #include "hullpeel/any_dimension.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,25 +21,31 @@ namespace hullpeel {
 
 namespace {
 
-std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, const RouteTuning& tuning) {
+// `inputDone`, when given, is called once the input is read no more: its
+// distinct values are taken and checked.
+std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, const RouteTuning& tuning,
+                          const std::function<void()>& inputDone) {
     RunRecord record;
     PhaseClock clock;
+    const size_t count = points.size(), dimension = points.dimension;
     if (options.progress)
-        options.progress({Phase::merging, 0, points.size()});
+        options.progress({Phase::merging, 0, count});
     DistinctRows rows = distinctRowsOf(points);
     if (options.engine == LayerEngine::qhull) {
         if (std::optional<size_t> row = firstBeyondQhullRange(points.coordinates, points.dimension))
             throw BeyondQhullRange(*row, kQhullCoordinateLimit);
     }
+    if (inputDone)
+        inputDone();
     record.times.merging = clock.lap();
     std::vector<uint32_t> layers;
     if (rows.size() > 0) {
-        std::vector<uint32_t> layerOf = points.dimension == 2   ? planeLayers(rows, points.size(), options, record, tuning.blocks)
-                                        : points.dimension == 3 ? layers3d(rows, points.size(), options, tuning, record)
-                                                                : qhullLayersNd(rows, points.size(), options, record);
+        std::vector<uint32_t> layerOf = dimension == 2   ? planeLayers(rows, count, options, record, tuning.blocks)
+                                        : dimension == 3 ? layers3d(rows, count, options, tuning, record)
+                                                         : qhullLayersNd(rows, count, options, record);
         if (options.progress)
             options.progress({Phase::peeling, record.times.layers - 1, 0});
-        layers.resize(points.size());
+        layers.resize(count);
         for (size_t i = 0; i < layers.size(); ++i)
             layers[i] = layerOf[rows.distinctOf[i]];
     }
@@ -53,6 +60,11 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
 // shorter set.
 std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOptions& options,
                                         const RouteTuning& tuning) {
+    return convexLayersReleasing(points, options, tuning, {});
+}
+
+std::vector<uint32_t> convexLayersReleasing(const PointRows& points, const LayerOptions& options,
+                                            const RouteTuning& tuning, const std::function<void()>& inputDone) {
     touchThreadLocals();
     const size_t d = points.dimension;
     if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
@@ -61,7 +73,7 @@ std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOpti
         throw std::invalid_argument("convexLayers: " + std::to_string(points.coordinates.size()) +
                                     " coordinates are no whole number of rows of " + std::to_string(d));
     checkPointCount(points.size());
-    return onPoolIfLarge(points.size(), options.threads, [&] { return run(points, options, tuning); });
+    return onPoolIfLarge(points.size(), options.threads, [&] { return run(points, options, tuning, inputDone); });
 }
 
 std::vector<uint32_t> convexLayers(const PointRows& points, LayerOptions options) {

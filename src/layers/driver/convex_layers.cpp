@@ -6,6 +6,7 @@
 
 #include <numeric>
 
+#include "base/release_memory.h"
 #include "base/route_kit.h"
 #include "driver/route_tuning.h"
 #include "driver/routes.h"
@@ -24,7 +25,7 @@ namespace {
 
 // A 3-d peel's state, from the plain loop to the neighbours that take over.
 struct Peel3d {
-    std::span<const Point3> points;  // distinct
+    std::vector<Point3> points;  // distinct; freed once the neighbours take over
     std::span<const uint32_t> copies;
     const HullStep& step;
     const LayerOptions& options;
@@ -62,6 +63,11 @@ void peelFromNeighbours(Peel3d& peel, uint32_t layer) {
             inputLeft += peel.copies[ordered[k]];
         }
     }
+    // The copies in Morton order are all the neighbours read: the points
+    // in index order and the list of those left go before the
+    // triangulation, the largest step (28 bytes a point).
+    releaseMemory(peel.points);
+    releaseMemory(peel.left);
     Adjacency adjacency = delaunayAdjacency(local, peel.tuning.blocks, tick);
     peel.record.times.triangulating = peel.clock.lap();
     peel.record.profile.blocks = adjacency.blocks;
@@ -86,9 +92,9 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
     if (options.engine == LayerEngine::exact)
         scaleToUnitRange(points);
     HullStep step = options.engine == LayerEngine::exact ? exactHullStep() : qhullHullStep();
-    Peel3d peel{points, rows.copies, step, options, tuning, record, {}, {}, inputCount, inputCount, {}};
-    peel.layerOf.assign(points.size(), kNoLayer);
-    peel.left.resize(points.size());
+    Peel3d peel{std::move(points), rows.copies, step, options, tuning, record, {}, {}, inputCount, inputCount, {}};
+    peel.layerOf.assign(peel.points.size(), kNoLayer);
+    peel.left.resize(peel.points.size());
     std::iota(peel.left.begin(), peel.left.end(), 0u);
     uint32_t layer = 0;
     LoopSoFar loopSoFar;
@@ -98,7 +104,7 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
         if (options.progress)
             options.progress({Phase::peeling, layer, peel.inputLeft});
         PhaseClock hullClock;
-        std::vector<uint32_t> found = layerExtremePoints(points, peel.left, step, layer, [&] {
+        std::vector<uint32_t> found = layerExtremePoints(peel.points, peel.left, step, layer, [&] {
             if (options.progress)
                 options.progress({Phase::peeling, layer, peel.inputLeft});
         });
@@ -137,6 +143,11 @@ std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const La
 
 std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options) {
     return convexLayersTuned(points, options, {});
+}
+
+std::vector<uint32_t> convexLayers(std::vector<Point3>&& points, LayerOptions options) {
+    std::vector<Point3> owned = std::move(points);
+    return convexLayersReleasing(PointRows{coordinatesOf(owned), 3}, options, {}, [&] { releaseMemory(owned); });
 }
 
 }  // namespace hullpeel

@@ -24,6 +24,10 @@ struct RouteTuning {
 
 // convexLayers with `tuning` (any_dimension.cpp; the 3-d overload in
 // convex_layers.cpp).
+// As convexLayersTuned, calling `inputDone` once `points` are read no
+// more (a caller that owns them frees them there).
+std::vector<uint32_t> convexLayersReleasing(const PointRows& points, const LayerOptions& options,
+                                            const RouteTuning& tuning, const std::function<void()>& inputDone);
 std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOptions& options,
                                         const RouteTuning& tuning);
 std::vector<uint32_t> convexLayersTuned(std::span<const Point3> points, const LayerOptions& options,

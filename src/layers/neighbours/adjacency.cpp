@@ -81,7 +81,7 @@ size_t blockCountFor(size_t points, size_t threads) {
 // in global indices, sorted, one list after the other.
 struct BlockNeighbours {
     std::vector<uint32_t> counts;  // neighbours of each own point, in the block's order
-    std::vector<uint32_t> lists;
+    PageVector<uint32_t> lists;
     std::vector<uint32_t> onBlockHull;
     size_t margin = 0;
 };
@@ -165,8 +165,13 @@ void neighboursOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>
                     if (b != a)
                         raw[fill[q[a]]++] = q[b];
     releaseMemory(cells);
+    // Each list is sorted and deduplicated where it stands and moved down
+    // over the room the repeats left; the block keeps an exact copy. A
+    // point is in about 27 cells, so its raw list holds about 81 entries
+    // for 15.5 neighbours: at 10^7 cube points the lists reserved at half
+    // the raw size held 1.7 GB until they were joined, the exact ones 0.6 GB.
     out.counts.assign(own, 0);
-    out.lists.reserve(raw.size() / 2);
+    auto kept = raw.begin();
     for (uint32_t i = 0; i < own; ++i) {
         auto begin = raw.begin() + start[i], end = raw.begin() + start[i + 1];
         for (auto k = begin; k != end; ++k)
@@ -175,8 +180,9 @@ void neighboursOfBlock(std::unique_ptr<Delaunay> dt, const std::vector<uint32_t>
         // An edge's entries hold the point itself (u, v, u, v): dropped.
         end = std::remove(begin, std::unique(begin, end), global[i]);
         out.counts[i] = static_cast<uint32_t>(end - begin);
-        out.lists.insert(out.lists.end(), begin, end);
+        kept = kept == begin ? end : std::copy(begin, end, kept);
     }
+    out.lists.assign(raw.begin(), kept);
 }
 
 void triangulateBlock(const BlockPartition& partition, std::span<const Point3> points, size_t blockIndex,
@@ -284,6 +290,10 @@ Adjacency joinedNeighbours(size_t pointCount, const BlockPartition& partition, s
             if (addedFrom[i + 1] > addedFrom[i])
                 std::inplace_merge(out, out + row.size(), out + row.size() + (addedFrom[i + 1] - addedFrom[i]));
         }
+        // Unmapped at once (system_pages.h): the joined lists' pages are
+        // touched only as they are written, so the join holds about one
+        // copy of the lists at a time.
+        releaseMemory(blocks[b].lists);
     });
     for (BlockNeighbours& block : blocks) {
         adjacency.onBlockHulls.insert(adjacency.onBlockHulls.end(), block.onBlockHull.begin(), block.onBlockHull.end());

@@ -10,13 +10,14 @@
 #include <span>
 #include <vector>
 
+#include "base/system_pages.h"
 #include "hullpeel/layer_types.h"
 
 namespace hullpeel {
 
 struct Adjacency {
     std::vector<uint32_t> offsets;     // one more than there are points
-    std::vector<uint32_t> neighbours;  // of point i: [offsets[i], offsets[i + 1])
+    PageVector<uint32_t> neighbours;   // of point i: [offsets[i], offsets[i + 1])
     // Points on the hull of their own block's triangulation: their
     // neighbours do not surround them, so they stay candidates from the
     // first layer peeled by the neighbours on (empty with one block).

@@ -144,7 +144,7 @@ Adjacency joinedEdges(size_t count, std::vector<BlockEdges>& blocks, const std::
     });
     for (size_t i = 0; i < count; ++i)
         degree[i + 1] += degree[i];
-    std::vector<uint32_t> raw(total);
+    PageVector<uint32_t> raw(total);  // the adjacency's own pages: moved into it below
     std::vector<uint32_t> fill(degree.begin(), degree.end() - 1);
     forEachOnPoolIfLarge(blocks.size(), count, [&](size_t k) {
         for (const auto& [u, v] : blocks[k].edges) {

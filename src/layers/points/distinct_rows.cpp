@@ -1,6 +1,8 @@
 #include "points/distinct_rows.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 
@@ -9,18 +11,71 @@
 
 namespace hullpeel {
 
-DistinctRows distinctRowsOf(const PointRows& rows) {
-    const size_t d = rows.dimension, count = rows.size();
-    // -0.0 and 0.0 are one value; adding 0.0 turns the first into the second.
-    std::vector<double> values(count * d);
-    for (size_t i = 0; i < count; ++i) {
-        for (size_t a = 0; a < d; ++a) {
-            double v = rows.coordinates[i * d + a];
-            if (!std::isfinite(v))
-                throw NonFinitePoint(i);
-            values[i * d + a] = v + 0.0;
+namespace {
+
+// -0.0 and 0.0 are one value; adding 0.0 turns the first into the second.
+// Throws NonFinitePoint for row i's NaN or infinity.
+double checked(const PointRows& rows, size_t i, size_t a) {
+    double v = rows.coordinates[i * rows.dimension + a];
+    if (!std::isfinite(v))
+        throw NonFinitePoint(i);
+    return v + 0.0;
+}
+
+// A row of D values with its input index, sorted as one record. In 2 and
+// 3 dimensions the sort moves the values with the index instead of
+// reading them through it: at 10^6 cube points the merge took 0.11 to
+// 0.18 s against 0.20 to 0.28 s for the sort of indices (three runs each
+// by turns, load 30), for 4 bytes a point more while it lasts.
+template <size_t D>
+struct Record {
+    std::array<double, D> values;
+    uint32_t index;
+};
+
+template <size_t D>
+DistinctRows distinctFixed(const PointRows& rows) {
+    const size_t count = rows.size();
+    std::vector<Record<D>> records(count);
+    // Filled on the pool; the row named by a failure is the first bad one
+    // in row order, whichever thread met one first.
+    std::atomic<size_t> firstBad{count};
+    forEachOnPoolIfLarge(count, count, [&](size_t i) {
+        for (size_t a = 0; a < D; ++a) {
+            double v = rows.coordinates[i * D + a];
+            if (!std::isfinite(v)) {
+                for (size_t seen = firstBad.load(); i < seen && !firstBad.compare_exchange_weak(seen, i);) {
+                }
+            }
+            records[i].values[a] = v + 0.0;
         }
+        records[i].index = static_cast<uint32_t>(i);
+    });
+    if (firstBad.load() < count)
+        throw NonFinitePoint(firstBad.load());
+    sortOnPoolIfLarge(records.begin(), records.end(),
+                      [](const Record<D>& p, const Record<D>& q) { return p.values < q.values; });
+    DistinctRows out;
+    out.dimension = D;
+    out.distinctOf.resize(count);
+    out.coordinates.reserve(count * D);
+    for (size_t k = 0; k < count; ++k) {
+        if (k == 0 || records[k - 1].values != records[k].values) {
+            out.coordinates.insert(out.coordinates.end(), records[k].values.begin(), records[k].values.end());
+            out.copies.push_back(0);
+        }
+        out.distinctOf[records[k].index] = static_cast<uint32_t>(out.copies.size() - 1);
+        ++out.copies.back();
     }
+    return out;
+}
+
+DistinctRows distinctAny(const PointRows& rows) {
+    const size_t d = rows.dimension, count = rows.size();
+    std::vector<double> values(count * d);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t a = 0; a < d; ++a)
+            values[i * d + a] = checked(rows, i, a);
     auto less = [&](uint32_t p, uint32_t q) {
         const double *a = values.data() + size_t{p} * d, *b = values.data() + size_t{q} * d;
         for (size_t k = 0; k < d; ++k)
@@ -45,6 +100,16 @@ DistinctRows distinctRowsOf(const PointRows& rows) {
         ++out.copies.back();
     }
     return out;
+}
+
+}  // namespace
+
+DistinctRows distinctRowsOf(const PointRows& rows) {
+    if (rows.dimension == 3)
+        return distinctFixed<3>(rows);
+    if (rows.dimension == 2)
+        return distinctFixed<2>(rows);
+    return distinctAny(rows);
 }
 
 }  // namespace hullpeel

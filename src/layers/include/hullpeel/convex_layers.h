@@ -18,4 +18,10 @@ namespace hullpeel {
 // of layer_errors.h, std::bad_alloc, or the exception of a progress callback.
 std::vector<uint32_t> convexLayers(std::span<const Point3> points, LayerOptions options = {});
 
+// The same, for a caller that needs the points no more: they are freed as
+// soon as their distinct values are taken, so that a large run holds one
+// copy less through the peeling (24 bytes a point). On return `points` is
+// empty, whether the call succeeded or threw.
+std::vector<uint32_t> convexLayers(std::vector<Point3>&& points, LayerOptions options = {});
+
 }  // namespace hullpeel
