@@ -151,8 +151,9 @@ Rcpp::List peelingDepthCall(Rcpp::NumericMatrix x, Rcpp::NumericMatrix data, std
                             std::string values) {
     return guarded("data", data.nrow(), [&] {
         std::vector<double> queryRows = rowMajor(x), dataRows = rowMajor(data);
-        moveOntoDecimalGrid({&dataRows, &queryRows}, 3, engine, values);
-        std::vector<hullpeel::Point3> queries = points3(queryRows), points = points3(dataRows);
+        const auto d = static_cast<size_t>(data.ncol());
+        moveOntoDecimalGrid({&dataRows, &queryRows}, d, engine, values);
+        hullpeel::PointRows queries{queryRows, d}, points{dataRows, d};
         return integers(hullpeel::peelingDepth(points, queries, optionsOf(engine, threads)));
     });
 }

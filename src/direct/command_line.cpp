@@ -5,6 +5,7 @@
 
 #include "direct/failure_text.h"
 #include "direct/point_csv.h"
+#include "hullpeel/peeling_depth.h"
 #include "hullpeel/run_settings.h"
 
 namespace {
@@ -76,7 +77,7 @@ void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, b
         throw usageFailure("--ascii needs --hulls");
     if (depthSeen && line.queryFile == "-" && line.pointFile == "-")
         throw usageFailure("QUERY_FILE and POINT_FILE cannot both be standard input");
-    if (line.dimension != 0 && line.dimension != 3 && (depthSeen || hullsSeen))
+    if (line.dimension != 0 && ((depthSeen && !hullpeel::depthTakes(line.dimension)) || (hullsSeen && line.dimension != 3)))
         throw threeDimensionsOnlyFailure(depthSeen ? "--depth-of" : "--hulls", line.dimension);
     if (line.dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
         throw exactDimensionFailure(line.dimension);

@@ -88,6 +88,11 @@ Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fil
                         std::to_string(dimension) + " numbers");
 }
 
+Failure queryDimensionFailure(std::string_view fileName, size_t queryDimension, size_t pointDimension) {
+    return inputFailure(std::string(fileName) + ":1: the queries have " + std::to_string(queryDimension) +
+                        " numbers, the points " + std::to_string(pointDimension));
+}
+
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber) {
     return inputFailure(std::string(fileName) + ":" + std::to_string(lineNumber) +
                         ": a coordinate is not a finite number");

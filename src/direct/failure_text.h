@@ -52,6 +52,8 @@ Failure exactDimensionFailure(size_t dimension);
 Failure threeDimensionsOnlyFailure(std::string_view option, size_t dimension);
 Failure threeDimensionsOnlyFailure(std::string_view option, std::string_view fileName, size_t dimension);
 
+// A query file whose lines hold another number of coordinates than the point file's.
+Failure queryDimensionFailure(std::string_view fileName, size_t queryDimension, size_t pointDimension);
 // A query point the library found not finite, by its line (the reader
 // lets none through, so this is the library's word against the reader's).
 Failure queryNotFiniteFailure(std::string_view fileName, size_t lineNumber);

@@ -84,9 +84,10 @@ auto onPointFile(const CommandLine& line, Work work) {
 }
 
 // Points of 4 dimensions or more fail at line 1 under the exact engine, and
-// any but 3 under --depth-of and --hulls, before the rest is read.
+// those the depth or the meshes do not take under --depth-of and --hulls,
+// before the rest is read.
 void checkDimension(const CommandLine& line, const std::string& name, size_t dimension) {
-    if (dimension != 3 && line.task != Task::layers)
+    if (line.task == Task::depth ? !hullpeel::depthTakes(dimension) : line.task == Task::hulls && dimension != 3)
         throw threeDimensionsOnlyFailure(line.task == Task::depth ? "--depth-of" : "--hulls", name, dimension);
     if (dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
         throw exactDimensionFailure(dimension);
@@ -109,6 +110,13 @@ PointTable readPoints(const std::string& path, const CommandLine& line, bool que
         checkDimension(line, name, dimension);
     };
     return readPointFile(path, std::move(options), reading);
+}
+
+// The rows of a table of any dimension (a 3-d table's points are rows of three).
+hullpeel::PointRows rowsOf(const PointTable& table) {
+    if (table.dimension == 3 || table.dimension == 0)
+        return {{reinterpret_cast<const double*>(table.points.data()), table.points.size() * 3}, 3};
+    return {table.coordinates, table.dimension};
 }
 
 // A 3-d file's points are Point3s, the others' rows: both reach the
@@ -148,11 +156,13 @@ void runLayers(const CommandLine& line, ProgressLine& progress) {
 void runDepth(const CommandLine& line, ProgressLine& progress) {
     PointTable data = readPoints(line.pointFile, line, false, false, progress);
     PointTable queries = readPoints(line.queryFile, line, true, line.labels, progress);
+    if (data.dimension != 0 && queries.dimension != 0 && queries.dimension != data.dimension)
+        throw queryDimensionFailure(inputName(line.queryFile), queries.dimension, data.dimension);
     double gridStart = monotonicSeconds();
     if (peelsDecimalValues(line))
         moveTablesOntoSharedGrid(data, queries);
     double gridSeconds = monotonicSeconds() - gridStart;
-    size_t dataPoints = data.points.size(), queryPoints = queries.points.size();
+    size_t dataPoints = pointCount(data), queryPoints = pointCount(queries);
     progress.total = dataPoints;
 
     RunReport report;
@@ -166,7 +176,7 @@ void runDepth(const CommandLine& line, ProgressLine& progress) {
     }
     std::vector<uint32_t> depths = onPointFile(line, [&] {
         try {
-            return hullpeel::peelingDepth(data.points, queries.points, options);
+            return hullpeel::peelingDepth(rowsOf(data), rowsOf(queries), options);
         } catch (const hullpeel::NonFiniteQuery& query) {
             throw queryNotFiniteFailure(inputName(line.queryFile), query.row + 1 + (line.queryHeader ? 1 : 0));
         }

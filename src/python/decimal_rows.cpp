@@ -55,9 +55,11 @@ void peeledOnSharedGrid(const PointRows& data, const PointRows& queries, hullpee
     peeledQueries = asGiven(queries);
     if (!wantsGrid(data, values, engine) && !wantsGrid(queries, values, engine))
         return;
-    std::vector<hullpeel::AxisDigits> digits = hullpeel::axisDigitsOf(data.coordinates, 3);
-    std::vector<hullpeel::AxisDigits> queryDigits = hullpeel::axisDigitsOf(queries.coordinates, 3);
-    for (size_t axis = 0; axis < 3; ++axis)
+    // An empty side is no points of 3 dimensions: the other side's counts.
+    const size_t d = data.coordinates.empty() ? queries.dimension : data.dimension;
+    std::vector<hullpeel::AxisDigits> digits = hullpeel::axisDigitsOf(data.coordinates, d);
+    std::vector<hullpeel::AxisDigits> queryDigits = hullpeel::axisDigitsOf(queries.coordinates, d);
+    for (size_t axis = 0; axis < d; ++axis)
         hullpeel::takeDigits(digits[axis], queryDigits[axis]);
     std::span<const double> sets[] = {data.coordinates, queries.coordinates};
     hullpeel::DecimalGrid grid = hullpeel::decimalGridOf(sets, digits);

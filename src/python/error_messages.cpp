@@ -22,6 +22,11 @@ std::string pointsShape(const std::string& shape, const char* argument, const ch
            " takes 3-d points only";
 }
 
+std::string depthDimensions(size_t queryDimension, size_t dataDimension) {
+    return "queries have " + std::to_string(queryDimension) + " columns and data " + std::to_string(dataDimension) +
+           ": peeling_depth needs points of one dimension";
+}
+
 std::string complexPoints(const char* argument, const std::string& dtype) {
     return std::string(argument) + " must hold real numbers, got " + dtype;
 }

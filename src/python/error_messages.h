@@ -15,6 +15,8 @@ namespace messages {
 // queries and data) by its name, with its shape as Python prints it,
 // "(5, 2)".
 std::string pointsShape(const std::string& shape, const char* argument, const char* function);
+// peeling_depth's queries and data of different dimensions.
+std::string depthDimensions(size_t queryDimension, size_t dataDimension);
 // A points argument of complex numbers; dtype as numpy names it.
 std::string complexPoints(const char* argument, const std::string& dtype);
 // convex_layers' points, of 2 to 8 dimensions.

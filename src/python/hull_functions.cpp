@@ -87,15 +87,18 @@ py::array peelingDepthOf(py::handle queries, py::handle data, py::handle normali
     hullpeel::ValuesMeant meant = valuesNamed(values);
     hullpeel::RunTimes times;
     options.times = &times;
-    PointRows queryRows = pointRows(queries, "queries", "peeling_depth");
-    PointRows dataRows = pointRows(data, "data", "peeling_depth");
+    PointRows queryRows = depthRows(queries, "queries");
+    PointRows dataRows = depthRows(data, "data");
+    if (queryRows.size() > 0 && dataRows.size() > 0 && queryRows.dimension != dataRows.dimension)
+        throw py::value_error(messages::depthDimensions(queryRows.dimension, dataRows.dimension));
     hook.points = dataRows.rows.size();
     std::vector<uint32_t> depths;
     try {
         py::gil_scoped_release released;
         PeeledRows peeledData, peeledQueries;
         peeledOnSharedGrid(dataRows, queryRows, meant, options.engine, peeledData, peeledQueries);
-        depths = hullpeel::peelingDepth(peeledData.rows, peeledQueries.rows, options);
+        depths = hullpeel::peelingDepth({peeledData.coordinates, dataRows.dimension},
+                                        {peeledQueries.coordinates, queryRows.dimension}, options);
     } catch (...) {
         raiseAsPython(dataRows.rows.size(), "data row");
     }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "hullpeel/any_dimension.h"
+#include "hullpeel/peeling_depth.h"
 #include "python/error_messages.h"
 
 namespace py = pybind11;
@@ -57,6 +58,15 @@ PointRows pointRows(py::handle points, const char* argument, const char* functio
         return {array, 3, {}, {}};
     if (array.ndim() != 2 || array.shape(1) != 3)
         throw py::value_error(messages::pointsShape(shapeOf(array), argument, function));
+    return rowsOf(array);
+}
+
+PointRows depthRows(py::handle points, const char* argument) {
+    py::array array = asFloat64(points, argument);
+    if (array.ndim() == 1 && array.shape(0) == 0)
+        return {array, 3, {}, {}};
+    if (array.ndim() != 2 || !hullpeel::depthTakes(static_cast<size_t>(array.shape(1))))
+        throw py::value_error(messages::pointsShape(shapeOf(array), argument, "peeling_depth"));
     return rowsOf(array);
 }
 

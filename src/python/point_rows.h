@@ -23,6 +23,9 @@ struct PointRows {
 // one-dimensional array counts as no points.
 PointRows pointRows(pybind11::handle points, const char* argument, const char* function);
 
+// The same for the dimensions peeling_depth takes (hullpeel::depthTakes).
+PointRows depthRows(pybind11::handle points, const char* argument);
+
 // The same for shape (n, d) with d from 2 to 8, for convex_layers; an empty
 // one-dimensional array is no points of 3 dimensions.
 PointRows pointRowsOfAnyDimension(pybind11::handle points);

@@ -1,29 +1,20 @@
-// A query's depth is the number of layers whose closed hull holds it; the
-// hulls are nested, so the layers holding it are 0..depth-1 and the depth
-// is found by a search over the layer number: a galloping search from the
-// depth of the query answered last on this thread, then a binary one.
-// "In layer k's hull" is a location in layer k's triangulation
-// (layer_triangulations.h) with exact predicates: anything but outside
-// its hull or its affine hull (a flat or collinear layer's plane or line;
-// a one-point layer's point). The queries go in Z-order, and each thread
+// A 3-d query's depth, by the search of depth_search.h. "In layer k's
+// hull" is a location in layer k's triangulation (layer_triangulations.h)
+// with exact predicates: anything but outside its hull or its affine hull
+// (a flat or collinear layer's plane or line; a one-point layer's point). The queries go in Z-order, and each thread
 // starts its walk in a layer's triangulation from the cell where its last
 // walk there ended.
 #include "hullpeel/peeling_depth.h"
 
-#include <tbb/enumerable_thread_specific.h>
-
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "base/release_memory.h"
 #include "hullpeel/run_settings.h"
 #include "points/query_order.h"
+#include "queries/depth_3d.h"
+#include "queries/depth_search.h"
 #include "queries/layer_triangulations.h"
-#include "threads/pool_use.h"
-#include "threads/small_runs.h"
 
 namespace hullpeel {
 
@@ -73,41 +64,7 @@ public:
         if (walker.lastCell.size() != layerCount)
             walker.lastCell.assign(layerCount, Cell());
         CgalPoint p(q.x, q.y, q.z);
-        auto in = [&](uint32_t k) { return holds(k, q, p, walker.lastCell[k]); };
-        // The depth D is in [lo, hi]: layer lo - 1 holds q (or lo is 0),
-        // layer hi does not (or hi is the layer count).
-        uint32_t guess = std::min(walker.lastDepth, layerCount);
-        uint32_t lo = 0, hi = layerCount;
-        if (guess > 0 && !in(guess - 1)) {
-            hi = guess - 1;
-            for (uint32_t step = 1; hi >= lo + step; step *= 2) {
-                uint32_t probe = hi - step;
-                if (in(probe)) {
-                    lo = probe + 1;
-                    break;
-                }
-                hi = probe;
-            }
-        } else {
-            lo = guess;
-            for (uint64_t step = 1; lo + step - 1 < hi; step *= 2) {
-                auto probe = static_cast<uint32_t>(lo + step - 1);
-                if (!in(probe)) {
-                    hi = probe;
-                    break;
-                }
-                lo = probe + 1;
-            }
-        }
-        while (lo < hi) {
-            uint32_t mid = lo + (hi - lo) / 2;
-            if (in(mid))
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        walker.lastDepth = lo;
-        return lo;
+        return searchDepth(layerCount, walker.lastDepth, [&](uint32_t k) { return holds(k, q, p, walker.lastCell[k]); });
     }
 
 private:
@@ -143,14 +100,8 @@ LayerHullSet hullsOf(std::span<const Point3> data, const std::vector<uint32_t>& 
 
 }  // namespace
 
-std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const Point3> queries,
-                                   LayerOptions options) {
-    for (size_t i = 0; i < queries.size(); ++i) {
-        const Point3& q = queries[i];
-        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
-            throw NonFiniteQuery(i);
-    }
-    std::vector<uint32_t> layers = convexLayers(data, options);
+std::vector<uint32_t> depth3d(std::span<const Point3> data, std::span<const Point3> queries,
+                              std::vector<uint32_t> layers, const LayerOptions& options) {
     unsigned threads = usableThreads(options.threads);
     auto report = [&](Phase phase, size_t left) {
         if (options.progress)
@@ -160,44 +111,23 @@ std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const
     LayerHullSet hulls = hullsOf(data, layers, threads, [&] { report(Phase::hulling, queries.size()); });
     releaseMemory(layers);
     report(Phase::locating, queries.size());
-    std::vector<uint32_t> depths(queries.size(), 0);
     if (queries.empty() || hulls.triangulations.empty())
-        return depths;
-    onPoolIfLarge(queries.size(), options.threads, [&] {
-        std::vector<size_t> order = zOrder(queries);
-        DepthSearch search(hulls);
-        std::atomic<size_t> done{0};
-        const std::thread::id caller = std::this_thread::get_id();
-        auto lastReport = std::chrono::steady_clock::now();
-        constexpr size_t kCount = 64;  // queries between looks at the clock and the count done
-        auto locate = [&](const tbb::blocked_range<size_t>& r, Walker& walker) {
-            bool onCaller = std::this_thread::get_id() == caller;
-            for (size_t i = r.begin(); i < r.end(); ++i) {
-                size_t row = order[i];
-                depths[row] = search.depthOf(queries[row], walker);
-                if ((i - r.begin()) % kCount == kCount - 1) {
-                    done += kCount;
-                    if (onCaller) {
-                        auto now = std::chrono::steady_clock::now();
-                        if (now - lastReport > std::chrono::milliseconds(200)) {
-                            lastReport = now;
-                            report(Phase::locating, queries.size() - std::min(done.load(), queries.size()));
-                        }
-                    }
-                }
-            }
-            done += (r.end() - r.begin()) % kCount;
-        };
-        const tbb::blocked_range<size_t> all(0, order.size(), 256);
-        if (!poolUsable() || order.size() < kPoolFrom) {
-            Walker walker;
-            locate(all, walker);
-            return;
-        }
-        tbb::enumerable_thread_specific<Walker> walkers;
-        forOnPool(all, [&](const tbb::blocked_range<size_t>& r) { locate(r, walkers.local()); });
-    });
-    return depths;
+        return std::vector<uint32_t>(queries.size(), 0);
+    DepthSearch search(hulls);
+    return locateQueries<Walker>(
+        queries.size(), options.threads, [&] { return zOrder(queries); },
+        [&](size_t row, Walker& walker) { return search.depthOf(queries[row], walker); },
+        [&](size_t left) { report(Phase::locating, left); });
+}
+
+std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const Point3> queries,
+                                   LayerOptions options) {
+    for (size_t i = 0; i < queries.size(); ++i) {
+        const Point3& q = queries[i];
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z))
+            throw NonFiniteQuery(i);
+    }
+    return depth3d(data, queries, convexLayers(data, options), options);
 }
 
 }  // namespace hullpeel

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "hullpeel/any_dimension.h"
 #include "hullpeel/convex_layers.h"
 
 namespace hullpeel {
@@ -29,5 +30,20 @@ struct NonFiniteQuery : std::runtime_error {
 // are answered in parallel. Throws NonFiniteQuery before any work.
 std::vector<uint32_t> peelingDepth(std::span<const Point3> data, std::span<const Point3> queries,
                                    LayerOptions options = {});
+
+// The dimensions whose queries the depth locates; a front end asks before
+// it reads on.
+bool depthTakes(size_t dimension);
+
+// A dimension whose depth is not built; the peeling itself may take it.
+struct UnsupportedDepthDimension : std::invalid_argument {
+    size_t dimension;
+    explicit UnsupportedDepthDimension(size_t dimension);
+};
+
+// The same for rows of any dimension; the queries have the data's
+// dimension (std::invalid_argument otherwise). Throws UnsupportedDepthDimension
+// for a dimension depthTakes refuses, before any work.
+std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queries, LayerOptions options = {});
 
 }  // namespace hullpeel
