@@ -137,7 +137,7 @@ class Refusals(unittest.TestCase):
                     hullpeel.convex_layers(points, engine="qhull")
                 self.assertEqual(str(raised.exception), "row 17: coordinate is not a finite number")
 
-    def test_the_hulls_and_the_depth_stay_three_dimensional(self):
+    def test_the_hulls_stay_three_dimensional(self):
         plane = uniform(10, 2, 1)
         space = uniform(10, 3, 2)
         cases = [
@@ -145,8 +145,6 @@ class Refusals(unittest.TestCase):
              "points must have shape (n, 3), got (10, 2): layer_hulls takes 3-d points only"),
             (hullpeel.peeling_depth, dict(queries=plane, data=space),
              "queries must have shape (n, 3), got (10, 2): peeling_depth takes 3-d points only"),
-            (hullpeel.peeling_depth, dict(queries=space, data=uniform(10, 5, 3), engine="qhull"),
-             "data must have shape (n, 3), got (10, 5): peeling_depth takes 3-d points only"),
         ]
         for function, arguments, message in cases:
             with self.subTest(message):
@@ -177,6 +175,25 @@ class AgainstTheCommand(unittest.TestCase):
                     expected = hullpeel.convex_layers(points, engine=engine)
                     self.assertGreater(expected.max(), 1)
                     numpy.testing.assert_array_equal(numpy.array(out.split(), dtype=numpy.int32), expected)
+
+    def test_the_same_depths_from_4_to_8_dimensions(self):
+        for d, n in ((4, 300), (6, 200), (8, 300)):
+            data = uniform(n, d, 20 + d)
+            queries = numpy.concatenate([data[::7], (data[:20] + data[20:40]) / 2, data[:5] * 3])
+            with self.subTest(d=d), tempfile.TemporaryDirectory() as directory:
+                data_path, query_path = os.path.join(directory, "data.csv"), os.path.join(directory, "queries.csv")
+                write_rows(data, data_path)
+                write_rows(queries, query_path)
+                run = subprocess.run([fixtures.direct_command(), "--engine", "qhull", "--no-progress", "--depth-of",
+                                      query_path, data_path], capture_output=True, text=True)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                depths = hullpeel.peeling_depth(queries, data, engine="qhull")
+                numpy.testing.assert_array_equal(numpy.array(run.stdout.split(), dtype=numpy.int64), depths)
+                self.assertGreater(depths.max(), 1)
+                self.assertEqual(depths.min(), 0)
+                # A data point of layer k has depth k + 1.
+                layers = hullpeel.convex_layers(data, engine="qhull")
+                numpy.testing.assert_array_equal(hullpeel.peeling_depth(data, data, engine="qhull"), layers + 1)
 
     def test_the_same_refusal_of_the_exact_engine(self):
         points = uniform(20, 5, 9)

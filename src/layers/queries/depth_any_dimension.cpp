@@ -9,6 +9,7 @@
 #include "hullpeel/any_dimension.h"
 #include "hullpeel/peeling_depth.h"
 #include "queries/depth_3d.h"
+#include "queries/depth_nd.h"
 
 namespace hullpeel {
 
@@ -20,7 +21,7 @@ std::span<const Point3> asPoints(const PointRows& rows) {
 
 }  // namespace
 
-bool depthTakes(size_t dimension) { return dimension == 3; }
+bool depthTakes(size_t dimension) { return dimension == 3 || (dimension >= 4 && dimension <= 8); }
 
 UnsupportedDepthDimension::UnsupportedDepthDimension(size_t asked)
     : std::invalid_argument("the depth takes points of dimension 3, not " + std::to_string(asked)),
@@ -37,6 +38,8 @@ std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queri
         if (!std::isfinite(queries.coordinates[i]))
             throw NonFiniteQuery(i / queries.dimension);
     std::vector<uint32_t> layers = convexLayers(data, options);
+    if (d >= 4)
+        return depthNd(data, queries, layers, options);
     return depth3d(asPoints(data), asPoints(queries), std::move(layers), options);
 }
 
