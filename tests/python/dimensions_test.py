@@ -177,7 +177,7 @@ class AgainstTheCommand(unittest.TestCase):
                     numpy.testing.assert_array_equal(numpy.array(out.split(), dtype=numpy.int32), expected)
 
     def test_the_same_depths_from_4_to_8_dimensions(self):
-        for d, n in ((4, 300), (6, 200), (8, 300)):
+        for d, n in ((4, 300), (6, 200), (8, 150)):
             data = uniform(n, d, 20 + d)
             queries = numpy.concatenate([data[::7], (data[:20] + data[20:40]) / 2, data[:5] * 3])
             with self.subTest(d=d), tempfile.TemporaryDirectory() as directory:

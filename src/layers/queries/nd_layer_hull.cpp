@@ -110,10 +110,17 @@ std::vector<std::vector<uint32_t>> proposedFacets(const std::vector<double>& poi
 }
 
 // m of a facet's vertices that span its hyperplane (affinely independent,
-// decided exactly); fewer when they span less (no facet then).
+// decided exactly); fewer when they span less (no facet then). A facet of
+// m vertices is taken as it is: were they dependent, no point of the
+// layer would be off their "hyperplane", and orientFacets drops it.
 std::vector<const double*> spanningVertices(const std::vector<double>& points, size_t m,
                                             const std::vector<uint32_t>& vertices) {
     std::vector<const double*> chosen;
+    if (vertices.size() == m) {
+        for (uint32_t id : vertices)
+            chosen.push_back(points.data() + static_cast<size_t>(id) * m);
+        return chosen;
+    }
     std::vector<std::vector<Rational>> basis;
     std::vector<size_t> pivots;
     std::vector<Rational> v(m);
