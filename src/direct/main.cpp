@@ -83,13 +83,11 @@ auto onPointFile(const CommandLine& line, Work work) {
     }
 }
 
-// Points of 4 dimensions or more fail at line 1 under the exact engine, and
-// any but 3 under --depth-of and --hulls, before the rest is read.
+// Points of any dimension but 3 fail at line 1 under --depth-of and
+// --hulls, before the rest is read.
 void checkDimension(const CommandLine& line, const std::string& name, size_t dimension) {
     if (dimension != 3 && line.task != Task::layers)
         throw threeDimensionsOnlyFailure(line.task == Task::depth ? "--depth-of" : "--hulls", name, dimension);
-    if (dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
-        throw exactDimensionFailure(dimension);
 }
 
 // The point file, or with `queryFile` the query file of a depth run, whose

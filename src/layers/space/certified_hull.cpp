@@ -1,0 +1,216 @@
+// The certificate, every sign exact (exact_orientation_nd.h):
+// - each facet is a proper simplex with the centre c (a point of doubles
+//   near the corners' mean) strictly inside it, and oriented by c;
+// - the facets close up (each ridge in two facets, all connected) and
+//   bend inward at every ridge (a neighbour's far corner on or inside);
+// - one ray from c meets one facet only: a closed, locally convex surface
+//   around c, met once by a ray, bounds a convex polytope P whose cones
+//   from c cut space without overlap;
+// - each proposed corner v is a strict maximum of a linear function
+//   (qhull's normals around v, summed) over its neighbours on the surface:
+//   a strict local maximum on a convex polytope is its only maximum, so v
+//   is a corner of P;
+// - every other row lies in P: the cone from c it lies in is found by a
+//   walk across the cones, then its side of that cone's facet.
+// Then P is the hull, and its corners are exactly the proposed corners.
+#include "space/certified_hull.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "space/exact_orientation_nd.h"
+#include "threads/pool_use.h"
+
+namespace hullpeel {
+
+namespace {
+
+struct Surface {
+    const HullInput& in;
+    size_t k;
+    std::vector<const double*> corner;  // k a facet
+    std::vector<uint32_t> cornerAt;     // the subset position of each
+    std::vector<uint32_t> across;       // k a facet
+    std::vector<double> centre;         // a whole row, the axes' values set
+    size_t facets() const { return across.size() / k; }
+
+    const double* rowAt(uint32_t position) const {
+        return in.rows.data() + size_t{in.subset[position]} * in.dimension;
+    }
+    // The orientation of facet f's corners, corner `swap` replaced by the
+    // centre (none when swap == k), followed by q.
+    int side(size_t f, size_t swap, const double* q) const {
+        std::array<const double*, kMostAxes + 1> p;
+        for (size_t i = 0; i < k; ++i)
+            p[i] = i == swap ? centre.data() : corner[f * k + i];
+        p[k] = q;
+        return orientationOnAxes(std::span<const double* const>(p.data(), k + 1), in.axes);
+    }
+};
+
+bool orientAndClose(Surface& s) {
+    const size_t k = s.k;
+    for (size_t f = 0; f < s.facets(); ++f) {
+        int sign = s.side(f, k, s.centre.data());
+        if (sign == 0)
+            return false;
+        if (sign > 0) {
+            std::swap(s.corner[f * k], s.corner[f * k + 1]);
+            std::swap(s.cornerAt[f * k], s.cornerAt[f * k + 1]);
+            std::swap(s.across[f * k], s.across[f * k + 1]);
+        }
+    }
+    // Closed and bending inward: g across from corner i of f has f across
+    // from its far corner, which lies on or inside f's side.
+    std::vector<uint8_t> reached(s.facets(), 0);
+    std::vector<uint32_t> stack{0};
+    reached[0] = 1;
+    while (!stack.empty()) {
+        size_t f = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < k; ++i) {
+            size_t g = s.across[f * k + i];
+            if (g >= s.facets())
+                return false;
+            size_t far = k;
+            for (size_t j = 0; j < k; ++j)
+                if (s.across[g * k + j] == f)
+                    far = j;
+            if (far == k || s.side(f, k, s.corner[g * k + far]) > 0)
+                return false;
+            if (!reached[g]) {
+                reached[g] = 1;
+                stack.push_back(static_cast<uint32_t>(g));
+            }
+        }
+    }
+    return std::all_of(reached.begin(), reached.end(), [](uint8_t r) { return r != 0; });
+}
+
+bool inCone(const Surface& s, size_t f, const double* q, bool strictly) {
+    for (size_t i = 0; i < s.k; ++i) {
+        int sign = s.side(f, i, q);
+        if (sign < 0 || (strictly && sign == 0))
+            return false;
+    }
+    return true;
+}
+
+// One ray from the centre, through a point of facet 0, in facet 0's cone alone.
+bool metOnce(const Surface& s) {
+    std::vector<double> through(s.in.dimension, 0.0);
+    for (size_t a = 0; a < s.k; ++a) {
+        double sum = 0;
+        for (size_t i = 0; i < s.k; ++i)
+            sum += s.corner[i][s.in.axes[a]];
+        through[s.in.axes[a]] = sum / double(s.k);
+    }
+    if (!inCone(s, 0, through.data(), true))
+        return false;
+    for (size_t g = 1; g < s.facets(); ++g)
+        if (inCone(s, g, through.data(), false))
+            return false;
+    return true;
+}
+
+bool cornersStrict(const Surface& s, const QhullFacets& facets) {
+    const size_t k = s.k;
+    std::vector<std::vector<uint32_t>> around(s.in.subset.size());
+    for (size_t f = 0; f < s.facets(); ++f)
+        for (size_t i = 0; i < k; ++i)
+            around[s.cornerAt[f * k + i]].push_back(static_cast<uint32_t>(f));
+    std::vector<double> h(k);
+    for (size_t v = 0; v < around.size(); ++v) {
+        if (around[v].empty())
+            continue;
+        std::fill(h.begin(), h.end(), 0.0);
+        for (uint32_t f : around[v])
+            for (size_t a = 0; a < k; ++a)
+                h[a] += facets.normals[size_t{f} * k + a];
+        for (uint32_t f : around[v])
+            for (size_t i = 0; i < k; ++i)
+                if (s.cornerAt[size_t{f} * k + i] != v &&
+                    differenceDotSign(h, s.rowAt(static_cast<uint32_t>(v)), s.corner[size_t{f} * k + i], s.in.axes) <= 0)
+                    return false;
+    }
+    return true;
+}
+
+// +1 outside the polytope, else in it (on the boundary included).
+int locate(const Surface& s, const double* q, size_t& start) {
+    constexpr size_t kMostSteps = 2000;
+    size_t f = start;
+    for (size_t step = 0; step < kMostSteps; ++step) {
+        size_t next = f;
+        for (size_t t = 0; t < s.k && next == f; ++t) {
+            size_t i = (t + step) % s.k;
+            if (s.side(f, i, q) < 0)
+                next = s.across[f * s.k + i];
+        }
+        if (next == f) {
+            start = f;
+            return s.side(f, s.k, q) > 0 ? 1 : -1;
+        }
+        f = next;
+    }
+    for (size_t g = 0; g < s.facets(); ++g)
+        if (s.side(g, s.k, q) > 0)
+            return 1;
+    return -1;
+}
+
+}  // namespace
+
+CertifyOutcome certifyFacets(const HullInput& in, std::span<const uint32_t> proposed, QhullFacets facets) {
+    CertifyOutcome outcome;
+    Surface s{in, in.axes.size(), {}, {}, std::move(facets.neighbours), std::vector<double>(in.dimension, 0.0)};
+    const size_t k = s.k;
+    if (facets.corners.empty())
+        return outcome;
+    std::vector<uint8_t> isCorner(in.subset.size(), 0);
+    for (uint32_t c : facets.corners) {
+        uint32_t position = proposed[c];
+        s.cornerAt.push_back(position);
+        s.corner.push_back(s.rowAt(position));
+        isCorner[position] = 1;
+    }
+    size_t cornerCount = 0;
+    for (uint32_t p = 0; p < isCorner.size(); ++p)
+        if (isCorner[p]) {
+            ++cornerCount;
+            for (size_t a = 0; a < k; ++a)
+                s.centre[in.axes[a]] += s.rowAt(p)[in.axes[a]];
+        }
+    for (size_t a = 0; a < k; ++a)
+        s.centre[in.axes[a]] /= double(cornerCount);
+    if (!orientAndClose(s) || !metOnce(s) || !cornersStrict(s, facets))
+        return outcome;
+    std::vector<uint8_t> outside(in.subset.size(), 0);
+    forOnPool(tbb::blocked_range<size_t>(0, in.subset.size(), 2048), [&](const tbb::blocked_range<size_t>& r) {
+        size_t start = 0;
+        for (size_t p = r.begin(); p < r.end(); ++p)
+            if (!isCorner[p] && locate(s, s.rowAt(static_cast<uint32_t>(p)), start) > 0)
+                outside[p] = 1;
+    });
+    for (uint32_t p = 0; p < outside.size(); ++p)
+        if (outside[p])
+            outcome.outside.push_back(p);
+    if (!outcome.outside.empty())
+        return outcome;
+    CertifiedHullNd& hull = outcome.hull;
+    hull.dimension = in.dimension;
+    hull.affineDimension = k;
+    hull.axes.assign(in.axes.begin(), in.axes.end());
+    hull.frame.assign(in.frame.begin(), in.frame.end());
+    for (uint32_t p = 0; p < isCorner.size(); ++p)
+        if (isCorner[p])
+            hull.vertices.push_back(in.subset[p]);
+    std::sort(hull.vertices.begin(), hull.vertices.end());
+    for (uint32_t position : s.cornerAt)
+        hull.facets.push_back(in.subset[position]);
+    hull.facetSigns.assign(s.facets(), -1);
+    outcome.certified = true;
+    return outcome;
+}
+
+}  // namespace hullpeel
