@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <memory>
+#include <utility>
 
 #include "space/exact_orientation_nd.h"
 #include "threads/pool_use.h"
@@ -25,6 +28,8 @@ namespace hullpeel {
 
 namespace {
 
+constexpr size_t kConeFormsUpTo = 5;
+
 struct Surface {
     const HullInput& in;
     size_t k;
@@ -32,14 +37,40 @@ struct Surface {
     std::vector<uint32_t> cornerAt;     // the subset position of each
     std::vector<uint32_t> across;       // k a facet
     std::vector<double> centre;         // a whole row, the axes' values set
+    // Each facet's side as a linear form, and (up to 5 dimensions, where
+    // rows are many to locate and forms cheap) each of its cones' sides,
+    // made by the first walk that enters the facet (coneState 2 once
+    // made; a walk that finds another making them takes the rows' signs).
+    std::vector<HyperplaneForm> facetForms;
+    mutable std::vector<HyperplaneForm> coneForms;
+    mutable std::unique_ptr<std::atomic<uint8_t>[]> coneState;
     size_t facets() const { return across.size() / k; }
 
+    bool conesReady(size_t f) const {
+        uint8_t state = coneState[f].load(std::memory_order_acquire);
+        if (state == 2)
+            return true;
+        if (state == 1 || !coneState[f].compare_exchange_strong(state, 1, std::memory_order_acq_rel))
+            return false;
+        std::array<const double*, kMostAxes> rows;
+        for (size_t swap = 0; swap < k; ++swap) {
+            for (size_t i = 0; i < k; ++i)
+                rows[i] = i == swap ? centre.data() : corner[f * k + i];
+            coneForms[f * k + swap] = hyperplaneFormOf(std::span<const double* const>(rows.data(), k), in.axes);
+        }
+        coneState[f].store(2, std::memory_order_release);
+        return true;
+    }
     const double* rowAt(uint32_t position) const {
         return in.rows.data() + size_t{in.subset[position]} * in.dimension;
     }
     // The orientation of facet f's corners, corner `swap` replaced by the
     // centre (none when swap == k), followed by q.
     int side(size_t f, size_t swap, const double* q) const {
+        if (swap == k && !facetForms.empty())
+            return formSign(facetForms[f], q, in.axes);
+        if (swap < k && !coneForms.empty() && conesReady(f))
+            return formSign(coneForms[f * k + swap], q, in.axes);
         std::array<const double*, kMostAxes + 1> p;
         for (size_t i = 0; i < k; ++i)
             p[i] = i == swap ? centre.data() : corner[f * k + i];
@@ -60,6 +91,15 @@ bool orientAndClose(Surface& s) {
             std::swap(s.across[f * k], s.across[f * k + 1]);
         }
     }
+    s.facetForms.resize(s.facets());
+    if (k <= kConeFormsUpTo) {
+        s.coneForms.resize(s.facets() * k);
+        s.coneState = std::make_unique<std::atomic<uint8_t>[]>(s.facets());
+    }
+    forOnPool(size_t{0}, s.facets(), [&](size_t f) {
+        std::span<const double* const> corners(s.corner.data() + f * k, k);
+        s.facetForms[f] = hyperplaneFormOf(corners, s.in.axes);
+    });
     // Closed and bending inward: g across from corner i of f has f across
     // from its far corner, which lies on or inside f's side.
     std::vector<uint8_t> reached(s.facets(), 0);
@@ -120,6 +160,7 @@ bool cornersStrict(const Surface& s, const QhullFacets& facets) {
         for (size_t i = 0; i < k; ++i)
             around[s.cornerAt[f * k + i]].push_back(static_cast<uint32_t>(f));
     std::vector<double> h(k);
+    std::vector<uint32_t> link;
     for (size_t v = 0; v < around.size(); ++v) {
         if (around[v].empty())
             continue;
@@ -127,11 +168,16 @@ bool cornersStrict(const Surface& s, const QhullFacets& facets) {
         for (uint32_t f : around[v])
             for (size_t a = 0; a < k; ++a)
                 h[a] += facets.normals[size_t{f} * k + a];
+        link.clear();
         for (uint32_t f : around[v])
             for (size_t i = 0; i < k; ++i)
-                if (s.cornerAt[size_t{f} * k + i] != v &&
-                    differenceDotSign(h, s.rowAt(static_cast<uint32_t>(v)), s.corner[size_t{f} * k + i], s.in.axes) <= 0)
-                    return false;
+                if (s.cornerAt[size_t{f} * k + i] != v)
+                    link.push_back(s.cornerAt[size_t{f} * k + i]);
+        std::sort(link.begin(), link.end());
+        link.erase(std::unique(link.begin(), link.end()), link.end());
+        for (uint32_t w : link)
+            if (differenceDotSign(h, s.rowAt(static_cast<uint32_t>(v)), s.rowAt(w), s.in.axes) <= 0)
+                return false;
     }
     return true;
 }
@@ -159,11 +205,50 @@ int locate(const Surface& s, const double* q, size_t& start) {
     return -1;
 }
 
+// The rows to locate, in the order of their directions from the centre
+// (the face of the cube around the centre that the direction meets, then
+// a Morton order on that face), so that each walk starts from the facet
+// the last one ended at, near: at 30,000 4-d rows the walks took a fifth
+// of the signs they took in row order.
+std::vector<uint32_t> inDirectionOrder(const Surface& s, const std::vector<uint8_t>& isCorner) {
+    const size_t k = s.k;
+    const unsigned bits = static_cast<unsigned>(std::min<size_t>(10, 56 / (k - 1)));
+    std::vector<std::pair<uint64_t, uint32_t>> keyed;
+    for (uint32_t p = 0; p < isCorner.size(); ++p) {
+        if (isCorner[p])
+            continue;
+        const double* row = s.rowAt(p);
+        std::array<double, kMostAxes> u{};
+        size_t face = 0;
+        for (size_t a = 0; a < k; ++a) {
+            u[a] = row[s.in.axes[a]] - s.centre[s.in.axes[a]];
+            if (std::fabs(u[a]) > std::fabs(u[face]))
+                face = a;
+        }
+        const double scale = u[face] == 0 ? 0 : 1 / std::fabs(u[face]);
+        uint64_t key = 0;
+        std::array<uint64_t, kMostAxes> cell{};
+        for (size_t a = 0, c = 0; a < k; ++a)
+            if (a != face)
+                cell[c++] = static_cast<uint64_t>((u[a] * scale + 1) * 0.5 * double((1u << bits) - 1));
+        for (unsigned b = bits; b-- > 0;)
+            for (size_t c = 0; c + 1 < k; ++c)
+                key = (key << 1) | ((cell[c] >> b) & 1);
+        key |= uint64_t(face * 2 + (u[face] < 0)) << 59;
+        keyed.push_back({key, p});
+    }
+    sortOnPoolIfLarge(keyed.begin(), keyed.end());
+    std::vector<uint32_t> order(keyed.size());
+    for (size_t j = 0; j < keyed.size(); ++j)
+        order[j] = keyed[j].second;
+    return order;
+}
+
 }  // namespace
 
 CertifyOutcome certifyFacets(const HullInput& in, std::span<const uint32_t> proposed, QhullFacets facets) {
     CertifyOutcome outcome;
-    Surface s{in, in.axes.size(), {}, {}, std::move(facets.neighbours), std::vector<double>(in.dimension, 0.0)};
+    Surface s{in, in.axes.size(), {}, {}, std::move(facets.neighbours), std::vector<double>(in.dimension, 0.0), {}, {}, {}};
     const size_t k = s.k;
     if (facets.corners.empty())
         return outcome;
@@ -185,12 +270,13 @@ CertifyOutcome certifyFacets(const HullInput& in, std::span<const uint32_t> prop
         s.centre[in.axes[a]] /= double(cornerCount);
     if (!orientAndClose(s) || !metOnce(s) || !cornersStrict(s, facets))
         return outcome;
+    std::vector<uint32_t> order = inDirectionOrder(s, isCorner);
     std::vector<uint8_t> outside(in.subset.size(), 0);
-    forOnPool(tbb::blocked_range<size_t>(0, in.subset.size(), 2048), [&](const tbb::blocked_range<size_t>& r) {
+    forOnPool(tbb::blocked_range<size_t>(0, order.size(), 2048), [&](const tbb::blocked_range<size_t>& r) {
         size_t start = 0;
-        for (size_t p = r.begin(); p < r.end(); ++p)
-            if (!isCorner[p] && locate(s, s.rowAt(static_cast<uint32_t>(p)), start) > 0)
-                outside[p] = 1;
+        for (size_t j = r.begin(); j < r.end(); ++j)
+            if (locate(s, s.rowAt(order[j]), start) > 0)
+                outside[order[j]] = 1;
     });
     for (uint32_t p = 0; p < outside.size(); ++p)
         if (outside[p])
