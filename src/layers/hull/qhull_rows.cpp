@@ -225,38 +225,16 @@ QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension, con
         if (result.code == 0 && !messages.stopped) {
             result.built = true;
             facetT* facet;
-            unsigned index = 0;
-            FORALLfacets {
-                facet->visitid = index++;
-            }
             FORALLfacets {
                 if (!facet->simplicial || qh_setsize(qh, facet->vertices) != static_cast<int>(dimension) ||
-                    qh_setsize(qh, facet->neighbors) != static_cast<int>(dimension) || !facet->normal) {
+                    !facet->normal) {
                     result.built = false;
                     break;
                 }
-                const size_t first = result.corners.size();
                 vertexT* vertex;
                 vertexT** vertexp;
                 FOREACHvertex_(facet->vertices) {
                     result.corners.push_back(static_cast<uint32_t>(qh_pointid(qh, vertex->point)));
-                }
-                result.neighbours.resize(first + dimension, 0);
-                facetT* neighbor;
-                facetT** neighborp;
-                // The neighbour across from a corner is the one without it.
-                FOREACHneighbor_(facet) {
-                    size_t across = dimension;
-                    for (size_t c = 0; c < dimension; ++c) {
-                        vertexT* corner = static_cast<vertexT*>(facet->vertices->e[c].p);
-                        if (!qh_setin(neighbor->vertices, corner))
-                            across = c;
-                    }
-                    if (across == dimension) {
-                        result.built = false;
-                        break;
-                    }
-                    result.neighbours[first + across] = neighbor->visitid;
                 }
                 result.normals.insert(result.normals.end(), facet->normal, facet->normal + dimension);
             }

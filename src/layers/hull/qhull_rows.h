@@ -69,14 +69,12 @@ std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimen
 
 // qhull's triangulated hull ("Qt") of the rows of `packed` as a proposal
 // for an exact check: every facet a simplex of `dimension` rows (0-based
-// positions in `packed`), the facet across from each of its corners, and
-// qhull's outward unit normal. `built` is false when qhull refuses the
+// positions in `packed`) and qhull's outward unit normal. `built` is false when qhull refuses the
 // rows or gives a facet that is no simplex. `check` as qhullRowVertices.
 struct QhullFacets {
     bool built = false;
     int code = 0;
     std::vector<uint32_t> corners;     // `dimension` a facet
-    std::vector<uint32_t> neighbours;  // `dimension` a facet: across from corners[i]
     std::vector<double> normals;       // `dimension` a facet
 };
 QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension,

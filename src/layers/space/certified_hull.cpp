@@ -1,6 +1,7 @@
 // The certificate, every sign exact (exact_orientation_nd.h):
-// - each facet is a proper simplex with the centre c (a point of doubles
-//   near the corners' mean) strictly inside it, and oriented by c;
+// - each facet (qhull's flat pieces dropped, facet_ridges.h) is a proper
+//   simplex with the centre c (a point of doubles near the corners' mean)
+//   strictly inside it, and oriented by c;
 // - the facets close up (each ridge in two facets, all connected) and
 //   bend inward at every ridge (a neighbour's far corner on or inside);
 // - one ray from c meets one facet only: a closed, locally convex surface
@@ -22,6 +23,7 @@
 #include <utility>
 
 #include "space/exact_orientation_nd.h"
+#include "space/facet_ridges.h"
 #include "threads/pool_use.h"
 
 namespace hullpeel {
@@ -81,16 +83,6 @@ struct Surface {
 
 bool orientAndClose(Surface& s) {
     const size_t k = s.k;
-    for (size_t f = 0; f < s.facets(); ++f) {
-        int sign = s.side(f, k, s.centre.data());
-        if (sign == 0)
-            return false;
-        if (sign > 0) {
-            std::swap(s.corner[f * k], s.corner[f * k + 1]);
-            std::swap(s.cornerAt[f * k], s.cornerAt[f * k + 1]);
-            std::swap(s.across[f * k], s.across[f * k + 1]);
-        }
-    }
     s.facetForms.resize(s.facets());
     if (k <= kConeFormsUpTo) {
         s.coneForms.resize(s.facets() * k);
@@ -153,7 +145,7 @@ bool metOnce(const Surface& s) {
     return true;
 }
 
-bool cornersStrict(const Surface& s, const QhullFacets& facets) {
+bool cornersStrict(const Surface& s, const std::vector<double>& normals) {
     const size_t k = s.k;
     std::vector<std::vector<uint32_t>> around(s.in.subset.size());
     for (size_t f = 0; f < s.facets(); ++f)
@@ -167,7 +159,9 @@ bool cornersStrict(const Surface& s, const QhullFacets& facets) {
         std::fill(h.begin(), h.end(), 0.0);
         for (uint32_t f : around[v])
             for (size_t a = 0; a < k; ++a)
-                h[a] += facets.normals[size_t{f} * k + a];
+                h[a] += normals[size_t{f} * k + a];
+        if (!std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); }))
+            return false;
         link.clear();
         for (uint32_t f : around[v])
             for (size_t i = 0; i < k; ++i)
@@ -248,27 +242,34 @@ std::vector<uint32_t> inDirectionOrder(const Surface& s, const std::vector<uint8
 
 CertifyOutcome certifyFacets(const HullInput& in, std::span<const uint32_t> proposed, QhullFacets facets) {
     CertifyOutcome outcome;
-    Surface s{in, in.axes.size(), {}, {}, std::move(facets.neighbours), std::vector<double>(in.dimension, 0.0), {}, {}, {}};
-    const size_t k = s.k;
+    const size_t k = in.axes.size();
     if (facets.corners.empty())
         return outcome;
+    FacetSet joined{std::move(facets.corners), std::move(facets.normals), {}};
     std::vector<uint8_t> isCorner(in.subset.size(), 0);
-    for (uint32_t c : facets.corners) {
-        uint32_t position = proposed[c];
-        s.cornerAt.push_back(position);
-        s.corner.push_back(s.rowAt(position));
-        isCorner[position] = 1;
+    for (uint32_t& c : joined.corners) {
+        c = proposed[c];
+        isCorner[c] = 1;
     }
+    std::vector<double> centre(in.dimension, 0.0);
     size_t cornerCount = 0;
     for (uint32_t p = 0; p < isCorner.size(); ++p)
         if (isCorner[p]) {
             ++cornerCount;
             for (size_t a = 0; a < k; ++a)
-                s.centre[in.axes[a]] += s.rowAt(p)[in.axes[a]];
+                centre[in.axes[a]] += in.rows[size_t{in.subset[p]} * in.dimension + in.axes[a]];
         }
     for (size_t a = 0; a < k; ++a)
-        s.centre[in.axes[a]] /= double(cornerCount);
-    if (!orientAndClose(s) || !metOnce(s) || !cornersStrict(s, facets))
+        centre[in.axes[a]] /= double(cornerCount);
+    if (!joinFacets(joined, in.rows, in.dimension, in.subset, in.axes, centre.data()))
+        return outcome;
+    Surface s{in, k, {}, std::move(joined.corners), std::move(joined.across), std::move(centre), {}, {}, {}};
+    std::fill(isCorner.begin(), isCorner.end(), 0);
+    for (uint32_t c : s.cornerAt) {
+        s.corner.push_back(s.rowAt(c));
+        isCorner[c] = 1;
+    }
+    if (!orientAndClose(s) || !metOnce(s) || !cornersStrict(s, joined.normals))
         return outcome;
     std::vector<uint32_t> order = inDirectionOrder(s, isCorner);
     std::vector<uint8_t> outside(in.subset.size(), 0);
