@@ -97,7 +97,8 @@ LIBRARY_FAILURES = [
     ("logic_error", RuntimeError, "the library failed: convexLayers: a layer without points"),
     ("not_a_std_exception", RuntimeError, "the library failed: an exception of unknown type"),
     ("non_finite", ValueError, "row 12: coordinate is not a finite number"),
-    ("unsupported_dimension", ValueError, 'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 5'),
+    ("unsupported_dimension", ValueError,
+     "the library failed: points of dimension 9: the dimension must be 2 to 8"),
     ("qhull_refusal", hullpeel.QhullError,
      "qhull refused layer 3 (exit code 2): QH6154 Qhull precision error: initial simplex is flat"),
 ]
