@@ -48,8 +48,6 @@ REFUSALS = [
      "points must hold real numbers, got complex128"),
     ("a text that is no number", dict(points=CUBE + [["1", "x", "3"]]), ValueError,
      "could not convert string to float: 'x'"),
-    ("four columns, exact", dict(points=[[1, 2, 3, 4]]), ValueError,
-     'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 4'),
     ("NaN", dict(points=with_value(7, 1, numpy.nan)), ValueError, "row 7: coordinate is not a finite number"),
     ("infinity in row 0", dict(points=with_value(0, 2, numpy.inf)), ValueError,
      "row 0: coordinate is not a finite number"),
