@@ -35,10 +35,6 @@ std::string pointsOfAnyDimensionShape(const std::string& shape) {
     return "points must have shape (n, d) with d from 2 to 8, got " + shape;
 }
 
-std::string exactDimension(size_t dimension) {
-    return "engine=\"exact\" works in 2 and 3 dimensions; use engine=\"qhull\" for " + std::to_string(dimension);
-}
-
 std::string nonFiniteRow(size_t row, const char* rows) {
     return std::string(rows) + " " + std::to_string(row) + ": coordinate is not a finite number";
 }

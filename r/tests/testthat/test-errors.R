@@ -6,8 +6,6 @@ test_that("every wrong argument and every library failure is an R error that nam
     list(quote(convex_layers(data.frame(a = 1:3, b = letters[1:3]))), "hullpeel_error", "numeric columns"),
     list(quote(convex_layers(matrix(1:3, 3))), "hullpeel_error", "x must have 2 to 8 columns, got 1"),
     list(quote(convex_layers(matrix(0, 2, 9))), "hullpeel_error", "x must have 2 to 8 columns, got 9"),
-    list(quote(convex_layers(matrix(0, 2, 5))), "hullpeel_error",
-         "engine = \"exact\" works in 2 and 3 dimensions; use engine = \"qhull\" for 5"),
     list(quote(convex_layers(flat, engine = "fast")), "hullpeel_error", "engine must be \"exact\" or \"qhull\", got \"fast\""),
     list(quote(convex_layers(flat, threads = 0)), "hullpeel_error", "threads must be NULL or a whole number from 1 up, got 0"),
     list(quote(convex_layers(flat, threads = 1.5)), "hullpeel_error", "got 1.5"),

@@ -12,6 +12,7 @@
 #include "hull/qhull_rows.h"
 #include "plane/plane_layers.h"
 #include "points/distinct_rows.h"
+#include "space/exact_layers_nd.h"
 #include "space/qhull_layers_nd.h"
 #include "hullpeel/thread_pool.h"
 #include "threads/small_runs.h"
@@ -35,7 +36,9 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
     if (rows.size() > 0) {
         std::vector<uint32_t> layerOf = points.dimension == 2   ? planeLayers(rows, points.size(), options, record)
                                         : points.dimension == 3 ? layers3d(rows, points.size(), options, tuning, record)
-                                                                : qhullLayersNd(rows, points.size(), options, record);
+                                                                : options.engine == LayerEngine::exact
+                                            ? exactLayersNd(rows, points.size(), options, record)
+                                            : qhullLayersNd(rows, points.size(), options, record);
         if (options.progress)
             options.progress({Phase::peeling, record.times.layers - 1, 0});
         layers.resize(points.size());
@@ -55,7 +58,7 @@ std::vector<uint32_t> convexLayersTuned(const PointRows& points, const LayerOpti
                                         const RouteTuning& tuning) {
     touchThreadLocals();
     const size_t d = points.dimension;
-    if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
+    if (d < kMinDimension || d > kMaxDimension)
         throw UnsupportedDimension(d, options.engine);
     if (points.coordinates.size() % d != 0)
         throw std::invalid_argument("convexLayers: " + std::to_string(points.coordinates.size()) +
