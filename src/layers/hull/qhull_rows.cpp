@@ -165,45 +165,6 @@ QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, s
     return result;
 }
 
-std::optional<std::vector<std::vector<uint32_t>>> qhullRowFacets(std::span<const double> packed, size_t dimension,
-                                                                 size_t count, bool joggle) {
-    std::vector<coordT> coords(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(count * dimension));
-    MessageStream messages(scopedCheck);
-    if (!messages.file)
-        throw std::bad_alloc();
-    std::optional<std::vector<std::vector<uint32_t>>> facets;
-    int code = 0;
-    {
-        QhullContext qhull(messages.file);
-        qhT* qh = &qhull.context;
-        messages.qh = qh;
-        std::string options = joggle ? "qhull QJ TF2000" : "qhull TF2000";
-        code = qh_new_qhull(qh, static_cast<int>(dimension), static_cast<int>(count), coords.data(), False,
-                            options.data(), nullptr, messages.file);
-        messages.qh = nullptr;
-        if (code == 0 && !messages.stopped) {
-            std::vector<std::vector<uint32_t>> found;
-            facetT* facet;
-            vertexT* vertex;
-            vertexT** vertexp;
-            FORALLfacets {
-                std::vector<uint32_t>& rows = found.emplace_back();
-                FOREACHvertex_(facet->vertices) {
-                    int id = qh_pointid(qh, vertex->point);
-                    if (id >= 0 && static_cast<size_t>(id) < count)
-                        rows.push_back(static_cast<uint32_t>(id));
-                }
-            }
-            facets = std::move(found);
-        }
-    }
-    if (messages.stopped)
-        std::rethrow_exception(messages.stopped);
-    if (code == qh_ERRmem)
-        throw std::bad_alloc();
-    return facets;
-}
-
 bool affinelyIndependent(std::span<const double> packed, size_t dimension, size_t count) {
     if (count <= 1)
         return true;

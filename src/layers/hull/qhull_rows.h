@@ -46,14 +46,6 @@ QhullLeftovers lastQhullLeftovers();
 QhullResult qhullRowVertices(std::span<const double> packed, size_t dimension, std::span<const uint32_t> subset,
                              const std::function<void()>& check = {});
 
-// The facets of qhull's hull of the `count` rows of `packed`, each the
-// row numbers of its vertices, as qhull proposes them in floating point
-// (merged where nearly coplanar; their orientation is not given); nothing
-// when qhull refuses the rows. With `joggle`, qhull's joggled input ('QJ'),
-// which takes nearly flat rows; the vertices are input rows either way.
-std::optional<std::vector<std::vector<uint32_t>>> qhullRowFacets(std::span<const double> packed, size_t dimension,
-                                                                 size_t count, bool joggle);
-
 // Within its scope, the qhull hulls this thread runs without a check of
 // their own call `check` as theirs (hull_parts.cpp: the parts of a layer
 // are hulled through a seam that takes no check).

@@ -1,5 +1,5 @@
 // Each layer's hull is made on threads of its own (the largest layers
-// first; qhull proposes its facets, see nd_layer_hull.cpp), then the
+// first; its facets are the certified hull's), then the
 // queries are located on the pool, in the Z-order of their first three
 // coordinates (only speed depends on the order).
 #include "queries/depth_nd.h"
@@ -54,7 +54,7 @@ std::vector<LayerHullNd> hullsOf(const PointRows& data, const std::vector<uint32
         [&](const std::atomic<bool>& stop) {
             for (size_t i = next++; i < largestFirst.size() && !stop; i = next++) {
                 uint32_t k = largestFirst[i];
-                hulls[k] = layerHullNd(byLayer[k], d, k);
+                hulls[k] = layerHullNd(byLayer[k], d, {});
                 std::vector<double>().swap(byLayer[k]);
             }
         },

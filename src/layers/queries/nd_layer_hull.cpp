@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
-#include "hull/qhull_rows.h"
-#include "hullpeel/layer_errors.h"
+#include "space/exact_hull_nd.h"
 
 namespace hullpeel {
 
@@ -82,76 +82,6 @@ bool inFlat(const LayerHullNd& hull, const double* q) {
     return true;
 }
 
-// The facets of the hull of `count` points of m values each (full
-// dimensional in m), each as its vertices: qhull's hull, proposed in
-// floating point on the points moved into the unit box (qhull's
-// arithmetic needs a range; the proposal needs only the points' rough
-// shape), with qhull's joggle where it refuses them as nearly flat. A
-// certified hull of the points replaces this function, and only it.
-std::vector<std::vector<uint32_t>> proposedFacets(const std::vector<double>& points, size_t m, size_t count,
-                                                  uint32_t layer) {
-    std::vector<double> moved(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(count * m));
-    for (size_t a = 0; a < m; ++a) {
-        double low = points[a], high = points[a];
-        for (size_t i = 1; i < count; ++i) {
-            low = std::min(low, points[i * m + a]);
-            high = std::max(high, points[i * m + a]);
-        }
-        // Halves first: the range of values near the largest double
-        // overflows.
-        double middle = low / 2 + high / 2, half = high / 2 - low / 2;
-        for (size_t i = 0; i < count; ++i)
-            moved[i * m + a] = half > 0 ? (points[i * m + a] / 2 - middle / 2) / half : 0;
-    }
-    for (bool joggle : {false, true})
-        if (std::optional<std::vector<std::vector<uint32_t>>> facets = qhullRowFacets(moved, m, count, joggle))
-            return std::move(*facets);
-    throw QhullRefusal(layer, 0, "");
-}
-
-// m of a facet's vertices that span its hyperplane (affinely independent,
-// decided exactly); fewer when they span less (no facet then). A facet of
-// m vertices is taken as it is: were they dependent, no point of the
-// layer would be off their "hyperplane", and orientFacets drops it.
-std::vector<const double*> spanningVertices(const std::vector<double>& points, size_t m,
-                                            const std::vector<uint32_t>& vertices) {
-    std::vector<const double*> chosen;
-    if (vertices.size() == m) {
-        for (uint32_t id : vertices)
-            chosen.push_back(points.data() + static_cast<size_t>(id) * m);
-        return chosen;
-    }
-    std::vector<std::vector<Rational>> basis;
-    std::vector<size_t> pivots;
-    std::vector<Rational> v(m);
-    for (uint32_t id : vertices) {
-        const double* p = points.data() + static_cast<size_t>(id) * m;
-        if (chosen.empty()) {
-            chosen.push_back(p);
-            continue;
-        }
-        for (size_t a = 0; a < m; ++a)
-            v[a] = Rational(p[a]) - Rational(chosen[0][a]);
-        for (size_t t = 0; t < basis.size(); ++t)
-            if (v[pivots[t]] != 0) {
-                Rational f = v[pivots[t]] / basis[t][pivots[t]];
-                for (size_t a = 0; a < m; ++a)
-                    v[a] -= f * basis[t][a];
-            }
-        size_t pivot = 0;
-        while (pivot < m && v[pivot] == 0)
-            ++pivot;
-        if (pivot == m)
-            continue;
-        basis.push_back(v);
-        pivots.push_back(pivot);
-        chosen.push_back(p);
-        if (chosen.size() == m)
-            break;
-    }
-    return chosen;
-}
-
 void orientFacets(LayerHullNd& hull, size_t count) {
     const size_t m = hull.axes.size();
     SidesGuard guard;
@@ -174,7 +104,7 @@ void orientFacets(LayerHullNd& hull, size_t count) {
 
 }  // namespace
 
-LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, uint32_t layer) {
+LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, const std::function<void()>& check) {
     LayerHullNd hull;
     hull.dimension = d;
     const size_t count = rows.size() / d;
@@ -193,13 +123,22 @@ LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, uint32_t laye
             hull.projected[i * m + t] = rows[i * d + hull.axes[t]];
     if (m < 2)
         return hull;
-    std::vector<std::vector<uint32_t>> facets = proposedFacets(hull.projected, m, count, layer);
+    // The facets are the certified hull's (exact_hull_nd.h): simplices of
+    // m rows on the boundary. Their sides are taken here again, on this
+    // flat's own axes.
+    std::vector<uint32_t> all(count);
+    for (size_t i = 0; i < count; ++i)
+        all[i] = static_cast<uint32_t>(i);
+    CertifiedHullNd certified = certifiedHullNd(rows, d, all, check);
+    if (certified.affineDimension != m)
+        throw std::logic_error("the certified hull's flat is not the layer's");
     {
         SidesGuard guard;
-        for (const std::vector<uint32_t>& facet : facets) {
-            std::vector<const double*> vertices = spanningVertices(hull.projected, m, facet);
-            if (vertices.size() == m)
-                hull.facets.push_back(facetPlane(std::move(vertices), m));
+        for (size_t f = 0; f < certified.facetCount(); ++f) {
+            std::vector<const double*> vertices(m);
+            for (size_t j = 0; j < m; ++j)
+                vertices[j] = hull.projected.data() + static_cast<size_t>(certified.facets[f * m + j]) * m;
+            hull.facets.push_back(facetPlane(std::move(vertices), m));
         }
     }
     orientFacets(hull, count);

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "queries/nd_orientation.h"
@@ -33,10 +34,9 @@ struct LayerHullNd {
     std::vector<int8_t> inside;      // the side of each facet the points are on
 };
 
-// The hull of the `count` distinct rows of `rows` (d values each), the
-// points of layer `layer` (named in a refusal). The facets come from
-// proposedFacets (nd_layer_hull.cpp), which a certified hull replaces.
-LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, uint32_t layer);
+// The hull of the distinct rows of `rows` (d values each), its facets
+// the certified hull's (exact_hull_nd.h); `check` as that says.
+LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, const std::function<void()>& check);
 
 // Whether the hull holds q (d values); `lastSeparating` is the facet that
 // put the thread's last query out, tried first.
