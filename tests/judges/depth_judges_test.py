@@ -180,5 +180,41 @@ class FlatLayers(unittest.TestCase):
         self.assertEqual([int(v) for v in out.split()], want)
 
 
+
+class DecimalFacets(unittest.TestCase):
+    """With the exact engine a query exactly on a facet in decimal terms is
+    held, though its doubles miss the facet (0.2 five times sums to
+    1 + 5.6e-17 in binary): judged on the text's decimal values."""
+
+    def test_queries_on_a_simplex_facet_in_decimals(self):
+        if not judge_run.exact_nd_built():
+            self.skipTest("--engine exact refuses 4 to 8 dimensions in this build")
+        rng = random.Random(11)
+        for d in (5, 7):
+            data = [[0] * d] + [[(1 if i == a else 0) for i in range(d)] for a in range(d)]
+            data_lines = [f"p{i}," + ",".join(str(v) for v in row) for i, row in enumerate(data)]
+            data_lines += [f"in{i}," + ",".join(["0.1"] * d) for i in range(2)]
+            query_lines = []
+            for i in range(12):
+                tenths = [rng.randint(0, 3) for _ in range(d - 1)]
+                last = 10 - sum(tenths) + (i % 3) - 1  # the sum of x is 0.9, 1 or 1.1
+                if last < 0:
+                    continue
+                query_lines.append(f"q{i}," + ",".join(f"{t / 10:.1f}" for t in tenths + [last]))
+            query_lines.append("five," + ",".join(["0.2"] * 5 + ["0"] * (d - 5)))
+            query_lines.append("inner," + ",".join(["0.1"] * d))
+            data = [tuple(Fraction(v) for v in line.split(",")[1:]) for line in data_lines]
+            queries = [tuple(Fraction(v) for v in line.split(",")[1:]) for line in query_lines]
+            data_rows, query_rows = rational_hull.integer_rows([data, queries])
+            layers = rational_hull.layers(data_rows)
+            want = rational_hull.depths(data_rows, layers, query_rows)
+            self.assertEqual(want[-2:], [1, 2])
+            self.assertEqual(set(want), {0, 1, 2})
+            with self.subTest(d=d):
+                status, out, err = judge_run.run_direct(["--depth-of", "queries.csv", "data.csv"],
+                                                        {"data.csv": data_lines, "queries.csv": query_lines})
+                self.assertEqual((status, err), (0, ""))
+                self.assertEqual([int(v) for v in out.split()], want)
+
 if __name__ == "__main__":
     unittest.main()
