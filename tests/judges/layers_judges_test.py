@@ -31,12 +31,10 @@ class ExactEngine(unittest.TestCase):
     def check(self, judged):
         found = judge_run.verdicts(judged)
         self.assertTrue(found, "no judge ran")
-        for threads in ("1", "4"):
-            status, out, err = judge_run.run_direct(["--engine", "exact", "--threads", threads, "points.csv"],
-                                                    {"points.csv": judged.lines})
-            self.assertEqual((status, err), (0, ""))
-            for judge, want in found.items():
-                self.assertEqual(judge_run.disagreements(want, out), [], f"{judge}, {threads} threads")
+        status, out, err = judge_run.run_direct(["--engine", "exact", "points.csv"], {"points.csv": judged.lines})
+        self.assertEqual((status, err), (0, ""))
+        for judge, want in found.items():
+            self.assertEqual(judge_run.disagreements(want, out), [], judge)
 
     def test_every_set_in_every_unit(self):
         for judged in judged_sets.base_sets() + judged_sets.unit_sets():

@@ -113,9 +113,6 @@ FacetPlane facetPlane(std::vector<const double*> vertices, size_t m) {
 }
 
 int sideOf(const FacetPlane& plane, const double* q, size_t m) {
-    for (size_t j = 0; j < m; ++j)
-        if (std::equal(q, q + m, plane.vertices[j]))
-            return 0;
     if (!plane.normal.empty()) {
         const double* p1 = plane.vertices[0];
         Interval sum(0);
@@ -126,6 +123,10 @@ int sideOf(const FacetPlane& plane, const double* q, size_t m) {
         if (sum.sup() < 0)
             return -1;
     }
+    // A query at a vertex (a data point at its own layer) needs no rationals.
+    for (size_t j = 0; j < m; ++j)
+        if (std::equal(q, q + m, plane.vertices[j]))
+            return 0;
     return exactSide(plane, q, m);
 }
 
