@@ -106,12 +106,13 @@ def engines():
 
 class NestedPolytopes(unittest.TestCase):
     def test_queries_on_facets_vertices_and_an_ulp_either_side(self):
-        for d, cubes, units in ((4, CUBES, UNITS), (5, CUBES, UNITS), (6, CUBES, ["as built", "plus 2^20"]),
-                                (7, (), UNITS), (8, (), ["as built", "times 2^-20"])):
+        cases = [(4, CUBES, UNITS), (5, CUBES, UNITS), (6, CUBES, ["as built", "plus 2^20"]), (7, (), UNITS),
+                 (8, (), ["as built", "times 2^-20"])]
+        for d, cubes, units in judge_run.share(cases):
             rng = random.Random(d)
             data = nested_polytopes(d, cubes)
             base = facet_queries(rng, d, cubes)
-            for unit in units:
+            for unit in judge_run.share(units):
                 change = UNITS[unit]
                 rows = [[change(v) for v in p] for p in data]
                 on = [[change(v) for v in q] for q in base]
@@ -132,7 +133,7 @@ class NestedPolytopes(unittest.TestCase):
 
 class RandomSets(unittest.TestCase):
     def test_data_points_midpoints_and_far_queries(self):
-        for d, n in ((4, 80), (5, 80), (6, 90)):
+        for d, n in judge_run.share([(4, 80), (5, 80), (6, 90)]):
             rng = random.Random(100 + d)
             data = [[rng.randint(-64, 64) / 64 for _ in range(d)] for _ in range(n)]
             data += [data[0], data[5]]

@@ -17,6 +17,13 @@ def direct_command():
     return path
 
 
+def share(cases):
+    """Every case, or in the sanitizer build (HULLPEEL_JUDGES_SHARE=n)
+    every n-th one, the first included."""
+    step = int(os.environ.get("HULLPEEL_JUDGES_SHARE", "1"))
+    return list(cases)[::step]
+
+
 def run_direct(args, files):
     """hullpeel-direct with `args` in a fresh directory holding `files`
     (name: lines); its status, standard output and standard error."""

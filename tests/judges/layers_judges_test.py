@@ -37,7 +37,7 @@ class ExactEngine(unittest.TestCase):
             self.assertEqual(judge_run.disagreements(want, out), [], judge)
 
     def test_every_set_in_every_unit(self):
-        for judged in judged_sets.base_sets() + judged_sets.unit_sets():
+        for judged in judge_run.share(judged_sets.base_sets() + judged_sets.unit_sets()):
             with self.subTest(judged.name):
                 self.check(judged)
 
@@ -46,7 +46,7 @@ class ExactEngine(unittest.TestCase):
             sets = judged_sets.r_sets(directory)
         if sets is None:
             self.skipTest("Rscript is missing: R's data sets are not judged")
-        for judged in sets:
+        for judged in judge_run.share(sets):
             with self.subTest(judged.name):
                 self.check(judged)
 
@@ -61,6 +61,7 @@ class QhullEngine(unittest.TestCase):
             r_sets = judged_sets.r_sets(directory) or []
         sets = [s for s in judged_sets.base_sets() + judged_sets.unit_sets() + r_sets if s.qhull_right]
         self.assertGreaterEqual(len(sets), 20)
+        sets = judge_run.share(sets)
         layers_seen = 0
         for judged in sets:
             with self.subTest(judged.name):
