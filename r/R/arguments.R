@@ -24,9 +24,6 @@ check_engine <- function(engine, columns, call) {
   if (!is.character(engine) || length(engine) != 1 || is.na(engine) || !engine %in% c("exact", "qhull")) {
     hullpeel_stop(engine_message(engine), call)
   }
-  if (engine == "exact" && columns > 3) {
-    hullpeel_stop(exact_dimension_message(columns), call)
-  }
   engine
 }
 

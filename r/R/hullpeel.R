@@ -20,7 +20,7 @@ peeling_depth <- function(x, data, normalize = TRUE, engine = "exact", threads =
   if (ncol(x) != ncol(data)) {
     hullpeel_stop(matching_columns_message(ncol(x), ncol(data)), call)
   }
-  check_columns(data, "data", 3L, 3L, "peeling_depth", call)
+  check_columns(data, "data", 2L, 8L, "peeling_depth", call)
   engine <- check_engine(engine, ncol(data), call)
   if (!is.logical(normalize) || length(normalize) != 1 || is.na(normalize)) {
     hullpeel_stop(normalize_message(normalize), call)

@@ -44,10 +44,6 @@ normalize_message <- function(normalize) {
   sprintf("normalize must be TRUE or FALSE, got %s", shown(normalize))
 }
 
-exact_dimension_message <- function(columns) {
-  sprintf("engine = \"exact\" works in 2 and 3 dimensions; use engine = \"qhull\" for %d", columns)
-}
-
 shown <- function(value) {
   paste(deparse(value, width.cutoff = 60L, nlines = 1L), collapse = "")
 }
@@ -60,8 +56,7 @@ library_failure_message <- function(failure) {
     beyond_qhull_range = sprintf(
       "row %.0f of %s: a coordinate beyond %g in magnitude overflows engine = \"qhull\" (the exact engine takes it)",
       failure$row, failure$argument, failure$limit),
-    dimension = if (failure$engine == "exact") exact_dimension_message(failure$dimension) else
-      sprintf("the engine takes 2 to 8 dimensions, got %.0f", failure$dimension),
+    dimension = sprintf("the engine takes 2 to 8 dimensions, got %.0f", failure$dimension),
     qhull_refusal = sprintf("qhull refused layer %.0f (exit code %d)%s", failure$layer, failure$code,
                             if (nzchar(failure$message)) paste0(": ", failure$message) else ""),
     too_many_points = sprintf("%.0f points are more than the library's 32-bit indices can number (convexLayers: %s)",

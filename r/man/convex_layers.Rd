@@ -41,7 +41,6 @@ a run within a second as an \code{interrupt} condition; the session goes on.
 \section{Errors}{
 Every failure is an R error of class \code{hullpeel_error}, with the
 call that failed: a wrong argument (\code{"x must have 2 to 8 columns, got 9"},
-\code{"engine = \"exact\" works in 2 and 3 dimensions; use engine = \"qhull\" for 5"},
 \code{"threads must be NULL or a whole number from 1 up, got 0"}), and the
 library's failures, each with a class of its own as well:
 \code{hullpeel_non_finite} (\code{"row 6 of x: a coordinate is not a finite number (NA, NaN or Inf)"},

@@ -61,7 +61,7 @@ std::vector<hullpeel::Point3> points3(const std::vector<double>& rows) {
 // as hullpeel-direct peels the file; "binary" keeps the doubles.
 void moveOntoDecimalGrid(std::initializer_list<std::vector<double>*> sets, size_t columns, const std::string& engine,
                          const std::string& values) {
-    if (values != "decimal" || engine != "exact" || columns > 3)
+    if (values != "decimal" || engine != "exact")
         return;
     std::vector<hullpeel::AxisDigits> digits(columns);
     std::vector<std::span<const double>> spans;

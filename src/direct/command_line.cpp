@@ -93,8 +93,6 @@ void checkTaskOptions(const CommandLine& line, bool depthSeen, bool hullsSeen, b
         throw threeDimensionsOnlyFailure("--depth-of", line.dimension);
     if (line.dimension != 0 && hullsSeen)
         checkMeshDimension(line, line.dimension, "");
-    if (line.dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
-        throw exactDimensionFailure(line.dimension);
 }
 
 }  // namespace
@@ -218,7 +216,7 @@ std::string helpText() {
            "\n"
            "  --engine exact  exact predicates; never refuses a flat remainder (default)\n"
            "  --engine qhull  the qhull library in floating point, with qhull's options\n"
-           "                  (exact works in 2 and 3 dimensions, qhull in 2 to 8)\n"
+           "                  (either works in 2 to 8 dimensions)\n"
            "  --values decimal  the exact engine peels the decimal values written (default)\n"
            "  --values binary   it peels the doubles they round to (qhull always does)\n"
            "  --dim D         every line holds D numbers (2 to 8; default: as line 1)\n"

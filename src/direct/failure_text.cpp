@@ -75,11 +75,6 @@ Failure numberLabelFailure(std::string_view fileName, size_t lineNumber, std::st
                         "column as labels, or --no-labels to read every field as a coordinate");
 }
 
-Failure exactDimensionFailure(size_t dimension) {
-    return usageFailure("--engine exact works in 2 and 3 dimensions; use --engine qhull for " +
-                        std::to_string(dimension));
-}
-
 Failure threeDimensionsOnlyFailure(std::string_view option, size_t dimension) {
     return usageFailure(std::string(option) + " takes 3-d points only, got --dim " + std::to_string(dimension));
 }
@@ -174,9 +169,6 @@ Failure failureOf(std::exception_ptr error) {
         return failure;
     } catch (const hullpeel::UnsupportedDimension& unsupported) {
         // The command refuses these before the library sees them.
-        if (unsupported.engine == hullpeel::LayerEngine::exact && unsupported.dimension > 3 &&
-            unsupported.dimension <= hullpeel::kMaxDimension)
-            return exactDimensionFailure(unsupported.dimension);
         return engineFailure(unsupported.what());
     } catch (const hullpeel::QhullRefusal& refusal) {
         return qhullRefusalFailure(refusal.layer, refusal.code, refusal.message);

@@ -42,11 +42,6 @@ Failure pointLineFailure(std::string_view fileName, size_t lineNumber, std::stri
 // label that is a number: a label-less file of 3-d points reads that way.
 Failure numberLabelFailure(std::string_view fileName, size_t lineNumber, std::string_view line);
 
-// The exact engine asked for points of 4 dimensions or more, by --dim or
-// by line 1 of the point file: a usage error, since the command line is
-// what to change.
-Failure exactDimensionFailure(size_t dimension);
-
 // --depth-of and --hulls on points of `dimension` coordinates (not 3), by
 // --dim (a usage error) or by line 1 of the file `fileName`.
 Failure threeDimensionsOnlyFailure(std::string_view option, size_t dimension);

@@ -103,16 +103,13 @@ auto onPointFile(const CommandLine& line, Work work) {
     }
 }
 
-// Points of 4 dimensions or more fail at line 1 under the exact engine, and
-// those the depth or the meshes do not take under --depth-of and --hulls,
-// before the rest is read.
+// Points of a dimension the depth or the meshes do not take fail at line 1
+// under --depth-of and --hulls, before the rest is read.
 void checkDimension(const CommandLine& line, const std::string& name, size_t dimension) {
     if (line.task == Task::depth && !hullpeel::depthTakes(dimension))
         throw threeDimensionsOnlyFailure("--depth-of", name, dimension);
     if (line.task == Task::hulls)
         checkMeshDimension(line, dimension, name);
-    if (dimension > 3 && line.engine == hullpeel::LayerEngine::exact)
-        throw exactDimensionFailure(dimension);
 }
 
 // The point file, or with `queryFile` the query file of a depth run, whose

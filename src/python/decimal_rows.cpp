@@ -24,7 +24,7 @@ PeeledRows onGrid(const PointRows& input, const hullpeel::DecimalGrid& grid) {
 
 bool wantsGrid(const PointRows& input, hullpeel::ValuesMeant values, hullpeel::LayerEngine engine) {
     return values == hullpeel::ValuesMeant::decimal && engine == hullpeel::LayerEngine::exact &&
-           input.dimension <= 3 && !input.coordinates.empty();
+           !input.coordinates.empty();
 }
 
 }  // namespace

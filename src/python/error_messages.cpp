@@ -35,12 +35,8 @@ std::string complexPoints(const char* argument, const std::string& dtype) {
     return std::string(argument) + " must hold real numbers, got " + dtype;
 }
 
-std::string pointsOfAnyDimensionShape(const std::string& shape) {
-    return "points must have shape (n, d) with d from 2 to 8, got " + shape;
-}
-
-std::string exactDimension(size_t dimension) {
-    return "engine=\"exact\" works in 2 and 3 dimensions; use engine=\"qhull\" for " + std::to_string(dimension);
+std::string pointsOfAnyDimensionShape(const std::string& shape, const char* argument) {
+    return std::string(argument) + " must have shape (n, d) with d from 2 to 8, got " + shape;
 }
 
 std::string nonFiniteRow(size_t row, const char* rows) {

@@ -22,9 +22,7 @@ std::string depthDimensions(size_t queryDimension, size_t dataDimension);
 // A points argument of complex numbers; dtype as numpy names it.
 std::string complexPoints(const char* argument, const std::string& dtype);
 // convex_layers' points, of 2 to 8 dimensions.
-std::string pointsOfAnyDimensionShape(const std::string& shape);
-// engine="exact" on points of 4 dimensions or more.
-std::string exactDimension(size_t dimension);
+std::string pointsOfAnyDimensionShape(const std::string& shape, const char* argument);
 // The first row, counted from 0, with a NaN or infinite coordinate, named
 // "row 7" for the points, "data row 7" or "query row 7" for peeling_depth.
 std::string nonFiniteRow(size_t row, const char* rows = "row");

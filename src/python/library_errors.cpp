@@ -43,9 +43,7 @@ void raiseAsPython(size_t points, const char* rows) {
     } catch (const hullpeel::BeyondQhullRange& e) {
         throw py::value_error(messages::beyondQhullRange(e, rows));
     } catch (const hullpeel::UnsupportedDimension& e) {
-        // convex_layers refuses these shapes and engines before the library sees them.
-        if (e.engine == hullpeel::LayerEngine::exact && e.dimension > 3 && e.dimension <= hullpeel::kMaxDimension)
-            throw py::value_error(messages::exactDimension(e.dimension));
+        // convex_layers refuses these shapes before the library sees them.
         throw py::value_error(messages::libraryFailure(e.what()));
     } catch (const hullpeel::QhullRefusal& e) {
         raiseQhullError(e);

@@ -40,8 +40,6 @@ py::array_t<int32_t> convexLayersOf(py::handle points, py::handle engine, py::ha
     options.threads = threadCount(threads);
     ProgressHook hook{progressRequest(progress)};
     PointRows input = pointRowsOfAnyDimension(points);
-    if (input.dimension > 3 && options.engine == hullpeel::LayerEngine::exact)
-        throw py::value_error(messages::exactDimension(input.dimension));
     hook.points = input.size();
     // Installed whatever progress asks for: it is where Ctrl-C is noticed.
     options.progress = [&hook](const hullpeel::Progress& now) { reportProgress(hook, now); };
@@ -76,7 +74,7 @@ void failAs(const std::string& kind) {
         if (kind == "non_finite_query")
             throw hullpeel::NonFiniteQuery(4);
         if (kind == "unsupported_dimension")
-            throw hullpeel::UnsupportedDimension(5, hullpeel::LayerEngine::exact);
+            throw hullpeel::UnsupportedDimension(9, hullpeel::LayerEngine::exact);
         if (kind == "qhull_refusal")
             throw hullpeel::QhullRefusal(3, 2, "QH6154 Qhull precision error: initial simplex is flat");
     } catch (...) {

@@ -66,7 +66,7 @@ PointRows depthRows(py::handle points, const char* argument) {
     if (array.ndim() == 1 && array.shape(0) == 0)
         return {array, 3, {}, {}};
     if (array.ndim() != 2 || !hullpeel::depthTakes(static_cast<size_t>(array.shape(1))))
-        throw py::value_error(messages::pointsShape(shapeOf(array), argument, "peeling_depth"));
+        throw py::value_error(messages::pointsOfAnyDimensionShape(shapeOf(array), argument));
     return rowsOf(array);
 }
 
@@ -85,6 +85,6 @@ PointRows pointRowsOfAnyDimension(py::handle points) {
         return {array, 3, {}, {}};
     if (array.ndim() != 2 || array.shape(1) < static_cast<py::ssize_t>(hullpeel::kMinDimension) ||
         array.shape(1) > static_cast<py::ssize_t>(hullpeel::kMaxDimension))
-        throw py::value_error(messages::pointsOfAnyDimensionShape(shapeOf(array)));
+        throw py::value_error(messages::pointsOfAnyDimensionShape(shapeOf(array), "points"));
     return rowsOf(array);
 }

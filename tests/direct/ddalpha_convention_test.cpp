@@ -16,11 +16,6 @@
 
 namespace {
 
-// Until the plane's and the 4 to 8 dimensions' depths are merged, the
-// command takes 3-d depth runs only: the rows of other dimensions are
-// skipped here, with a note. Remove this switch at that merge.
-bool depthRunsIn(size_t dimension) { return hullpeel::depthTakes(dimension); }
-
 // Writes data.csv, queries.csv and ddalpha.txt into `dir` for the matrix
 // that the R expression `set` gives; "" when it ran, else R's complaint.
 // The queries are the data rows, then `extra` points uniform in the data's
@@ -125,15 +120,7 @@ void expectDdalphaDepths(const std::vector<PeerSet>& sets) {
         TempDir dir;
         PeerRun peer = runDdalpha(dir, s.set, 7, s.extra);
         ASSERT_EQ(peer.failure, "");
-        if (!depthRunsIn(peer.dimension)) {
-            std::printf("note: %s skipped: %zu-d depth runs are not merged yet\n", s.name, peer.dimension);
-            continue;
-        }
-        // From 4 dimensions on the command peels by qhull, as ddalpha does.
-        std::vector<std::string> options = s.options;
-        if (peer.dimension > 3 && options.empty())
-            options = {"--engine", "qhull"};
-        std::vector<std::string> differing = differingDepths(dir, "ddalpha", options);
+        std::vector<std::string> differing = differingDepths(dir, "ddalpha", s.options);
         EXPECT_EQ(differing.size(), 0u) << "depths unlike ddalpha's:" << firstFew(differing);
     }
 }

@@ -166,6 +166,7 @@ TEST(Depth, BadQueryFilesNameTheQueryFile) {
          "queries.csv:2: expected label,x,y,z with three numbers, got \"\""},
         {"from standard input", "q,1\n", {"--depth-of", "-", "data.csv"},
          "<stdin>:1: expected label and 2 to 8 numbers, got \"q,1\""},
+        {"queries of another dimension", "q,1,1\n", {}, "queries.csv:1: the queries have 2 numbers, the points 3"},
         {"a missing query file", "", {"--depth-of", "missing.csv", "data.csv"}, "missing.csv: No such file or directory"},
         {"a directory", "", {"--depth-of", "sub", "data.csv"}, "sub: Is a directory"},
         {"the data file's own failure still names it", "q,1,1,1\n", {"--depth-of", "queries.csv", "bad.csv"},

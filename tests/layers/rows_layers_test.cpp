@@ -101,8 +101,7 @@ TEST(RowsLayers, DimensionErrors) {
         LayerEngine engine;
     };
     const std::vector<Refused> refused = {{0, LayerEngine::exact}, {1, LayerEngine::exact}, {1, LayerEngine::qhull},
-                                          {9, LayerEngine::qhull}, {9, LayerEngine::exact}, {4, LayerEngine::exact},
-                                          {6, LayerEngine::exact}, {8, LayerEngine::exact}};
+                                          {9, LayerEngine::qhull}, {9, LayerEngine::exact}};
     for (const Refused& r : refused) {
         LayerOptions options;
         options.engine = r.engine;

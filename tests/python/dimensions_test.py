@@ -14,10 +14,6 @@ import hullpeel
 SHAPE = "points must have shape (n, d) with d from 2 to 8, got "
 
 
-def exact_refused(d):
-    return 'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for %d' % d
-
-
 def uniform(n, d, seed):
     return numpy.random.default_rng(seed).random((n, d))
 
@@ -26,11 +22,11 @@ def uniform(n, d, seed):
 SIZES = [
     (2, 2000, ("exact", "qhull"), 15),
     (3, 2000, ("exact", "qhull"), 10),
-    (4, 500, ("qhull",), 4),
-    (5, 400, ("qhull",), 3),
-    (6, 300, ("qhull",), 2),
-    (7, 200, ("qhull",), 2),
-    (8, 200, ("qhull",), 2),
+    (4, 500, ("exact", "qhull"), 4),
+    (5, 400, ("exact", "qhull"), 3),
+    (6, 300, ("exact", "qhull"), 2),
+    (7, 200, ("exact", "qhull"), 2),
+    (8, 200, ("exact", "qhull"), 2),
 ]
 
 # (what, points, engine, message)
@@ -40,8 +36,6 @@ REFUSALS = [
     ("nine columns, no rows", numpy.zeros((0, 9)), "qhull", SHAPE + "(0, 9)"),
     ("a row of nine as a list", [list(range(9))], "exact", SHAPE + "(1, 9)"),
     ("three axes", numpy.zeros((4, 2, 2)), "qhull", SHAPE + "(4, 2, 2)"),
-] + [("exact in %d dimensions" % d, uniform(20, d, d), "exact", exact_refused(d)) for d in range(4, 9)] + [
-    ("exact in 5 dimensions, no rows", numpy.zeros((0, 5)), "exact", exact_refused(5)),
 ]
 
 
@@ -145,8 +139,8 @@ class Refusals(unittest.TestCase):
              "points must have shape (n, 2) or (n, 3), got (10, 4): layer_hulls takes 2-d and 3-d points only"),
             (hullpeel.peeling_depth, dict(queries=plane, data=space),
              "queries have 2 columns and data 3: peeling_depth needs points of one dimension"),
-            (hullpeel.peeling_depth, dict(queries=space, data=uniform(10, 5, 3), engine="qhull"),
-             "data must have shape (n, 3), got (10, 5): peeling_depth takes 3-d points only"),
+            (hullpeel.peeling_depth, dict(queries=uniform(10, 9, 3), engine="qhull"),
+             "queries must have shape (n, d) with d from 2 to 8, got (10, 9)"),
         ]
         for function, arguments, message in cases:
             with self.subTest(message):
@@ -167,7 +161,8 @@ class AgainstTheCommand(unittest.TestCase):
             (2, numpy.round(uniform(2000, 2, 2) * 30), ("exact",)),
             (3, uniform(3000, 3, 3), ("exact", "qhull")),
             (3, numpy.round(uniform(1000, 3, 4) * 8), ("exact",)),
-            (5, uniform(600, 5, 5), ("qhull",)),
+            (5, uniform(600, 5, 5), ("exact", "qhull")),
+            (5, numpy.round(uniform(300, 5, 6) * 3), ("exact",)),
         ]
         for d, points, engines in cases:
             for engine in engines:
@@ -178,16 +173,26 @@ class AgainstTheCommand(unittest.TestCase):
                     self.assertGreater(expected.max(), 1)
                     numpy.testing.assert_array_equal(numpy.array(out.split(), dtype=numpy.int32), expected)
 
-    def test_the_same_refusal_of_the_exact_engine(self):
-        points = uniform(20, 5, 9)
-        status, out, err = command_layers(points, "exact")
-        self.assertEqual(status, 2)
-        self.assertEqual(out, "")
-        self.assertEqual(err.splitlines()[0],
-                         "hullpeel-direct: --engine exact works in 2 and 3 dimensions; use --engine qhull for 5")
-        with self.assertRaises(ValueError) as raised:
-            hullpeel.convex_layers(points, engine="exact")
-        self.assertEqual(str(raised.exception), exact_refused(5))
+    def test_the_same_depths_from_4_to_8_dimensions(self):
+        # In 8 dimensions a second layer takes some 200 points and seconds.
+        for d, n in ((4, 150), (6, 100), (8, 60)):
+            data = uniform(n, d, 20 + d)
+            queries = numpy.concatenate([data[::7], (data[:20] + data[20:40]) / 2, data[:5] * 3])
+            for engine in ("exact", "qhull"):
+                with self.subTest(d=d, engine=engine), tempfile.TemporaryDirectory() as directory:
+                    data_path, query_path = os.path.join(directory, "data.csv"), os.path.join(directory, "q.csv")
+                    write_rows(data, data_path)
+                    write_rows(queries, query_path)
+                    run = subprocess.run([fixtures.direct_command(), "--engine", engine, "--no-progress",
+                                          "--depth-of", query_path, data_path], capture_output=True, text=True)
+                    self.assertEqual((run.returncode, run.stderr), (0, ""))
+                    depths = hullpeel.peeling_depth(queries, data, engine=engine)
+                    numpy.testing.assert_array_equal(numpy.array(run.stdout.split(), dtype=numpy.int64), depths)
+                    self.assertGreater(depths.max(), 1 if d < 8 else 0)
+                    self.assertEqual(depths.min(), 0)
+                    # A data point of layer k has depth k + 1.
+                    layers = hullpeel.convex_layers(data, engine=engine)
+                    numpy.testing.assert_array_equal(hullpeel.peeling_depth(data, data, engine=engine), layers + 1)
 
 
 if __name__ == "__main__":

@@ -48,8 +48,6 @@ REFUSALS = [
      "points must hold real numbers, got complex128"),
     ("a text that is no number", dict(points=CUBE + [["1", "x", "3"]]), ValueError,
      "could not convert string to float: 'x'"),
-    ("four columns, exact", dict(points=[[1, 2, 3, 4]]), ValueError,
-     'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 4'),
     ("NaN", dict(points=with_value(7, 1, numpy.nan)), ValueError, "row 7: coordinate is not a finite number"),
     ("infinity in row 0", dict(points=with_value(0, 2, numpy.inf)), ValueError,
      "row 0: coordinate is not a finite number"),
@@ -97,7 +95,8 @@ LIBRARY_FAILURES = [
     ("logic_error", RuntimeError, "the library failed: convexLayers: a layer without points"),
     ("not_a_std_exception", RuntimeError, "the library failed: an exception of unknown type"),
     ("non_finite", ValueError, "row 12: coordinate is not a finite number"),
-    ("unsupported_dimension", ValueError, 'engine="exact" works in 2 and 3 dimensions; use engine="qhull" for 5'),
+    ("unsupported_dimension", ValueError,
+     "the library failed: points of dimension 9: the dimension must be 2 to 8"),
     ("qhull_refusal", hullpeel.QhullError,
      "qhull refused layer 3 (exit code 2): QH6154 Qhull precision error: initial simplex is flat"),
 ]

@@ -43,3 +43,10 @@ test_that("a convention other than hullpeel or ddalpha is refused", {
   expect_error(peeling_depth(cube_and_centre, cube_and_centre, convention = NA),
                "convention must be \"hullpeel\" or \"ddalpha\", got NA", fixed = TRUE, class = "hullpeel_error")
 })
+
+test_that("the depth takes 2 to 8 columns, as convex_layers does", {
+  square <- rbind(c(0, 0), c(2, 0), c(2, 2), c(0, 2), c(1, 1))
+  expect_identical(peeling_depth(rbind(c(1, 1), c(1, 0), c(3, 3)), square, normalize = FALSE), c(2L, 1L, 0L))
+  x <- integer_points(60, 4, 30, 5)
+  expect_identical(peeling_depth(x, x, normalize = FALSE), convex_layers(x) + 1L)
+})

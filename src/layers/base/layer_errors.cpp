@@ -25,10 +25,7 @@ std::string tooManyText(TooManyPoints::Counted counted, uint64_t limit) {
 }
 
 std::string unsupportedText(size_t dimension) {
-    if (dimension < kMinDimension || dimension > kMaxDimension)
-        return "points of dimension " + std::to_string(dimension) + ": the dimension must be 2 to 8";
-    return "points of dimension " + std::to_string(dimension) +
-           ": the exact engine takes 2 or 3 dimensions, the qhull engine 2 to 8";
+    return "points of dimension " + std::to_string(dimension) + ": the dimension must be 2 to 8";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "hull/qhull_rows.h"
 #include "plane/plane_layers.h"
 #include "points/distinct_rows.h"
+#include "space/exact_layers_nd.h"
 #include "space/qhull_layers_nd.h"
 #include "hullpeel/thread_pool.h"
 #include "threads/small_runs.h"
@@ -42,7 +43,8 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
     if (rows.size() > 0) {
         std::vector<uint32_t> layerOf = dimension == 2   ? planeLayers(rows, count, options, record, tuning.blocks)
                                         : dimension == 3 ? layers3d(rows, count, options, tuning, record)
-                                                         : qhullLayersNd(rows, count, options, record);
+                                        : options.engine == LayerEngine::exact ? exactLayersNd(rows, count, options, record)
+                                                                               : qhullLayersNd(rows, count, options, record);
         if (options.progress)
             options.progress({Phase::peeling, record.times.layers - 1, 0});
         layers.resize(count);
@@ -67,7 +69,7 @@ std::vector<uint32_t> convexLayersReleasing(const PointRows& points, const Layer
                                             const RouteTuning& tuning, const std::function<void()>& inputDone) {
     touchThreadLocals();
     const size_t d = points.dimension;
-    if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
+    if (d < kMinDimension || d > kMaxDimension)
         throw UnsupportedDimension(d, options.engine);
     if (points.coordinates.size() % d != 0)
         throw std::invalid_argument("convexLayers: " + std::to_string(points.coordinates.size()) +

@@ -207,4 +207,44 @@ std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimen
     return std::move(*result.vertices);
 }
 
+QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension, const std::function<void()>& check) {
+    std::vector<coordT> coords(packed.begin(), packed.end());
+    QhullFacets result;
+    MessageStream messages(check ? &check : scopedCheck);
+    if (!messages.file)
+        throw std::bad_alloc();
+    {
+        QhullContext qhull(messages.file);
+        qhT* qh = &qhull.context;
+        messages.qh = qh;
+        std::string options = "qhull Qt TF2000";
+        const int count = static_cast<int>(packed.size() / dimension);
+        result.code = qh_new_qhull(qh, static_cast<int>(dimension), count, coords.data(), False, options.data(),
+                                   nullptr, messages.file);
+        messages.qh = nullptr;
+        if (result.code == 0 && !messages.stopped) {
+            result.built = true;
+            facetT* facet;
+            FORALLfacets {
+                if (!facet->simplicial || qh_setsize(qh, facet->vertices) != static_cast<int>(dimension) ||
+                    !facet->normal) {
+                    result.built = false;
+                    break;
+                }
+                vertexT* vertex;
+                vertexT** vertexp;
+                FOREACHvertex_(facet->vertices) {
+                    result.corners.push_back(static_cast<uint32_t>(qh_pointid(qh, vertex->point)));
+                }
+                result.normals.insert(result.normals.end(), facet->normal, facet->normal + dimension);
+            }
+        }
+    }
+    if (messages.stopped)
+        std::rethrow_exception(messages.stopped);
+    if (result.code == qh_ERRmem)
+        throw std::bad_alloc();
+    return result;
+}
+
 }  // namespace hullpeel

@@ -67,6 +67,19 @@ std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimen
                                     std::span<const uint32_t> subset, uint32_t layer,
                                     const std::function<void()>& check = {});
 
+// qhull's triangulated hull ("Qt") of the rows of `packed` as a proposal
+// for an exact check: every facet a simplex of `dimension` rows (0-based
+// positions in `packed`) and qhull's outward unit normal. `built` is false when qhull refuses the
+// rows or gives a facet that is no simplex. `check` as qhullRowVertices.
+struct QhullFacets {
+    bool built = false;
+    int code = 0;
+    std::vector<uint32_t> corners;     // `dimension` a facet
+    std::vector<double> normals;       // `dimension` a facet
+};
+QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension,
+                           const std::function<void()>& check = {});
+
 // Whether `count` rows of `packed` are affinely independent, exactly
 // (the doubles as rationals).
 bool affinelyIndependent(std::span<const double> packed, size_t dimension, size_t count);

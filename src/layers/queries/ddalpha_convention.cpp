@@ -10,6 +10,7 @@
 #include "hull/qhull_rows.h"
 #include "plane/plane_hull.h"
 #include "points/distinct_rows.h"
+#include "space/exact_hull_nd.h"
 
 namespace hullpeel {
 
@@ -19,10 +20,11 @@ namespace {
 // dimension peels with.
 struct LayerHull {
     const DistinctRows& rows;
+    LayerEngine engine;
     std::vector<Point3> points;  // the plane's and space's rows as points (z = 0 in the plane)
     std::vector<double> packed;
 
-    LayerHull(const DistinctRows& distinct, LayerEngine engine) : rows(distinct) {
+    LayerHull(const DistinctRows& distinct, LayerEngine chosen) : rows(distinct), engine(chosen) {
         const size_t d = rows.dimension;
         if (engine == LayerEngine::exact && d <= 3) {
             points.resize(rows.size());
@@ -36,6 +38,8 @@ struct LayerHull {
         if (!points.empty())
             return rows.dimension == 2 ? planeExtremePoints(points, left) : exactExtremePoints(points, left);
         const size_t d = rows.dimension;
+        if (engine == LayerEngine::exact)
+            return certifiedHullNd(rows.coordinates, d, left, check).vertices;
         packed.clear();
         for (uint32_t i : left)
             packed.insert(packed.end(), rows.row(i), rows.row(i) + d);
@@ -46,9 +50,9 @@ struct LayerHull {
 }  // namespace
 
 std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options) {
-    // The dimensions and engines convexLayers takes, for the same reasons.
+    // The dimensions convexLayers takes, for the same reasons.
     const size_t d = data.dimension;
-    if (d < kMinDimension || d > kMaxDimension || (d > 3 && options.engine == LayerEngine::exact))
+    if (d < kMinDimension || d > kMaxDimension)
         throw UnsupportedDimension(d, options.engine);
     checkPointCount(data.size());
     RunRecord record;

@@ -10,6 +10,7 @@
 #include "hullpeel/peeling_depth.h"
 #include "queries/ddalpha_convention.h"
 #include "queries/depth_3d.h"
+#include "queries/depth_nd.h"
 #include "queries/plane_depth.h"
 
 namespace hullpeel {
@@ -22,10 +23,10 @@ std::span<const Point3> asPoints(const PointRows& rows) {
 
 }  // namespace
 
-bool depthTakes(size_t dimension) { return dimension == 2 || dimension == 3; }
+bool depthTakes(size_t dimension) { return dimension >= 2 && dimension <= 8; }
 
 UnsupportedDepthDimension::UnsupportedDepthDimension(size_t asked)
-    : std::invalid_argument("the depth takes points of dimension 3, not " + std::to_string(asked)),
+    : std::invalid_argument("points of dimension " + std::to_string(asked) + ": the depth takes 2 to 8 dimensions"),
       dimension(asked) {}
 
 std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queries, LayerOptions options) {
@@ -52,6 +53,8 @@ std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queri
     }
     if (d == 2)
         return planeDepth(peeled, queries, layers, options);
+    if (d >= 4)
+        return depthNd(peeled, queries, layers, options);
     return depth3d(asPoints(peeled), asPoints(queries), std::move(layers), options);
 }
 

@@ -49,8 +49,7 @@ struct TooManyPoints : std::length_error {
     TooManyPoints(Counted counted, uint64_t count, uint64_t limit);
 };
 
-// A dimension outside 2..8, or the exact engine asked for 4 dimensions or
-// more (it is exact in 2 and 3 only).
+// A dimension outside 2..8 (both engines take every dimension within).
 struct UnsupportedDimension : std::invalid_argument {
     size_t dimension;
     LayerEngine engine;

@@ -1,0 +1,48 @@
+#include "space/exact_layers_nd.h"
+
+#include <chrono>
+#include <functional>
+#include <numeric>
+
+#include "space/exact_hull_nd.h"
+
+namespace hullpeel {
+
+std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
+                                    RunRecord& record) {
+    PhaseClock clock;
+    std::vector<uint32_t> layerOf(rows.size(), kNoLayer);
+    std::vector<uint32_t> left(rows.size());
+    std::iota(left.begin(), left.end(), 0u);
+    size_t inputLeft = inputCount;
+    uint32_t layer = 0;
+    // Within a hull too, as the qhull engine's loop (qhull_layers_nd.cpp).
+    auto lastCall = std::chrono::steady_clock::now();
+    std::function<void()> check;
+    if (options.progress)
+        check = [&] {
+            auto now = std::chrono::steady_clock::now();
+            if (now - lastCall < std::chrono::milliseconds(100))
+                return;
+            lastCall = now;
+            options.progress({Phase::peeling, layer, inputLeft});
+        };
+    for (; !left.empty(); ++layer) {
+        if (options.progress)
+            options.progress({Phase::peeling, layer, inputLeft});
+        CertifiedHullNd hull = certifiedHullNd(rows.coordinates, rows.dimension, left, check);
+        checkLayerFound(hull.vertices);
+        record.visits += left.size();
+        for (uint32_t v : hull.vertices) {
+            layerOf[v] = layer;
+            inputLeft -= rows.copies[v];
+        }
+        keepUnpeeled(left, layerOf);
+    }
+    record.times.layers = layer;
+    record.profile.neighboursFrom = layer;
+    record.times.peeling = record.profile.plainLoop = clock.lap();
+    return layerOf;
+}
+
+}  // namespace hullpeel

@@ -1,0 +1,222 @@
+// The interval pass decides almost every sign: on the decimal grid the
+// rows are integers, and a determinant near zero is what the exact pass
+// is for (points on a common facet, lattice points).
+#include "space/exact_orientation_nd.h"
+
+#include <CGAL/Gmpq.h>
+#include <CGAL/Interval_nt.h>
+
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace hullpeel {
+
+namespace {
+
+using Interval = CGAL::Interval_nt<false>;
+
+bool certain(const Interval& x) { return x.inf() > 0 || x.sup() < 0; }
+
+// Gaussian elimination on intervals with the largest pivot; 0 when some
+// pivot's sign is uncertain (the exact pass decides).
+int intervalSign(std::span<const double* const> points, std::span<const uint32_t> axes) {
+    const size_t k = axes.size();
+    std::array<std::array<Interval, kMostAxes>, kMostAxes> m;
+    for (size_t r = 0; r < k; ++r)
+        for (size_t c = 0; c < k; ++c)
+            m[r][c] = Interval(points[r + 1][axes[c]]) - Interval(points[0][axes[c]]);
+    int sign = 1;
+    for (size_t col = 0; col < k; ++col) {
+        size_t pivot = col;
+        double best = -1;
+        for (size_t r = col; r < k; ++r) {
+            double size = std::fabs(CGAL::to_double(m[r][col]));
+            if (size > best) {
+                best = size;
+                pivot = r;
+            }
+        }
+        if (!certain(m[pivot][col]))
+            return 0;
+        if (pivot != col) {
+            std::swap(m[pivot], m[col]);
+            sign = -sign;
+        }
+        if (m[col][col].sup() < 0)
+            sign = -sign;
+        for (size_t r = col + 1; r < k; ++r) {
+            Interval factor = m[r][col] / m[col][col];
+            for (size_t c = col + 1; c < k; ++c)
+                m[r][c] -= factor * m[col][c];
+        }
+    }
+    return sign;
+}
+
+int exactSign(std::span<const double* const> points, std::span<const uint32_t> axes) {
+    const size_t k = axes.size();
+    std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostAxes> m;
+    for (size_t r = 0; r < k; ++r)
+        for (size_t c = 0; c < k; ++c)
+            m[r][c] = CGAL::Gmpq(points[r + 1][axes[c]]) - CGAL::Gmpq(points[0][axes[c]]);
+    int sign = 1;
+    for (size_t col = 0; col < k; ++col) {
+        size_t pivot = col;
+        while (pivot < k && m[pivot][col] == 0)
+            ++pivot;
+        if (pivot == k)
+            return 0;
+        if (pivot != col) {
+            std::swap(m[pivot], m[col]);
+            sign = -sign;
+        }
+        if (m[col][col] < 0)
+            sign = -sign;
+        for (size_t r = col + 1; r < k; ++r) {
+            if (m[r][col] == 0)
+                continue;
+            CGAL::Gmpq factor = m[r][col] / m[col][col];
+            for (size_t c = col + 1; c < k; ++c)
+                m[r][c] -= factor * m[col][c];
+        }
+    }
+    return sign;
+}
+
+}  // namespace
+
+int orientationOnAxes(std::span<const double* const> points, std::span<const uint32_t> axes) {
+    {
+        CGAL::Protect_FPU_rounding<true> upward;
+        if (int sign = intervalSign(points, axes))
+            return sign;
+    }
+    return exactSign(points, axes);
+}
+
+int differenceDotSign(std::span<const double> h, const double* a, const double* b, std::span<const uint32_t> axes) {
+    {
+        CGAL::Protect_FPU_rounding<true> upward;
+        Interval sum(0);
+        for (size_t i = 0; i < axes.size(); ++i)
+            sum += Interval(h[i]) * (Interval(a[axes[i]]) - Interval(b[axes[i]]));
+        if (certain(sum))
+            return sum.inf() > 0 ? 1 : -1;
+    }
+    CGAL::Gmpq sum(0);
+    for (size_t i = 0; i < axes.size(); ++i)
+        sum += CGAL::Gmpq(h[i]) * (CGAL::Gmpq(a[axes[i]]) - CGAL::Gmpq(b[axes[i]]));
+    return sum > 0 ? 1 : sum < 0 ? -1 : 0;
+}
+
+namespace {
+
+// The determinant of the first `size` rows and columns of m, enclosed;
+// nothing when a pivot's sign is uncertain.
+bool intervalDeterminant(std::array<std::array<Interval, kMostAxes>, kMostAxes> m, size_t size, Interval& value) {
+    value = Interval(1);
+    for (size_t col = 0; col < size; ++col) {
+        size_t pivot = col;
+        double best = -1;
+        for (size_t r = col; r < size; ++r) {
+            double magnitude = std::fabs(CGAL::to_double(m[r][col]));
+            if (magnitude > best) {
+                best = magnitude;
+                pivot = r;
+            }
+        }
+        if (!certain(m[pivot][col]))
+            return false;
+        if (pivot != col) {
+            std::swap(m[pivot], m[col]);
+            value = -value;
+        }
+        value *= m[col][col];
+        for (size_t r = col + 1; r < size; ++r) {
+            Interval factor = m[r][col] / m[col][col];
+            for (size_t c = col + 1; c < size; ++c)
+                m[r][c] -= factor * m[col][c];
+        }
+    }
+    return true;
+}
+
+CGAL::Gmpq exactDeterminant(std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostAxes> m, size_t size) {
+    CGAL::Gmpq value(1);
+    for (size_t col = 0; col < size; ++col) {
+        size_t pivot = col;
+        while (pivot < size && m[pivot][col] == 0)
+            ++pivot;
+        if (pivot == size)
+            return CGAL::Gmpq(0);
+        if (pivot != col) {
+            std::swap(m[pivot], m[col]);
+            value = -value;
+        }
+        value *= m[col][col];
+        for (size_t r = col + 1; r < size; ++r) {
+            if (m[r][col] == 0)
+                continue;
+            CGAL::Gmpq factor = m[r][col] / m[col][col];
+            for (size_t c = col + 1; c < size; ++c)
+                m[r][c] -= factor * m[col][c];
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+// The orientation of rows a_0..a_{k-1} and q is det [a_1 - a_0; ...; q - a_0],
+// by the last row's expansion the sum over j of (q - a_0)_j times the
+// cofactor C_j = (-1)^(k-1+j) det(the first k-1 rows without column j).
+HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes) {
+    const size_t k = axes.size();
+    HyperplaneForm form;
+    for (size_t i = 0; i < k; ++i)
+        form.rows[i] = rows[i];
+    CGAL::Protect_FPU_rounding<true> upward;
+    for (size_t j = 0; j < k; ++j) {
+        std::array<std::array<Interval, kMostAxes>, kMostAxes> minor;
+        for (size_t r = 0; r + 1 < k; ++r)
+            for (size_t c = 0, mc = 0; c < k; ++c)
+                if (c != j)
+                    minor[r][mc++] = Interval(rows[r + 1][axes[c]]) - Interval(rows[0][axes[c]]);
+        Interval value;
+        if (!intervalDeterminant(minor, k - 1, value)) {
+            std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostAxes> exact;
+            for (size_t r = 0; r + 1 < k; ++r)
+                for (size_t c = 0, mc = 0; c < k; ++c)
+                    if (c != j)
+                        exact[r][mc++] = CGAL::Gmpq(rows[r + 1][axes[c]]) - CGAL::Gmpq(rows[0][axes[c]]);
+            std::pair<double, double> enclosed = CGAL::to_interval(exactDeterminant(exact, k - 1));
+            value = Interval(enclosed.first, enclosed.second);
+        }
+        if ((k - 1 + j) % 2 == 1)
+            value = -value;
+        form.low[j] = value.inf();
+        form.high[j] = value.sup();
+    }
+    form.usable = true;
+    return form;
+}
+
+int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
+    const size_t k = axes.size();
+    if (form.usable) {
+        CGAL::Protect_FPU_rounding<true> upward;
+        Interval sum(0);
+        for (size_t i = 0; i < k; ++i)
+            sum += Interval(form.low[i], form.high[i]) * (Interval(q[axes[i]]) - Interval(form.rows[0][axes[i]]));
+        if (certain(sum))
+            return sum.inf() > 0 ? 1 : -1;
+    }
+    std::array<const double*, kMostAxes + 1> points;
+    for (size_t i = 0; i < k; ++i)
+        points[i] = form.rows[i];
+    points[k] = q;
+    return orientationOnAxes(std::span<const double* const>(points.data(), k + 1), axes);
+}
+
+}  // namespace hullpeel

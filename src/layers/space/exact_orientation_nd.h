@@ -1,0 +1,40 @@
+// Exact orientation signs of rows in up to 8 dimensions, on a choice of
+// coordinate axes: interval arithmetic first, exact rationals where the
+// intervals cannot tell.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace hullpeel {
+
+inline constexpr size_t kMostAxes = 8;
+
+// The sign of det [p_1 - p_0, ..., p_k - p_0] with k = axes.size() (1 to
+// 8) and k + 1 rows in `points`, each row read at the given axes.
+int orientationOnAxes(std::span<const double* const> points, std::span<const uint32_t> axes);
+
+// The sign of the sum of h[i] * (a[axes[i]] - b[axes[i]]), exactly.
+int differenceDotSign(std::span<const double> h, const double* a, const double* b, std::span<const uint32_t> axes);
+
+}  // namespace hullpeel
+
+namespace hullpeel {
+
+// The orientation of k given rows followed by a variable q, as the linear
+// form it is in q: sign(sum of normal[i] * (q[axes[i]] - base[axes[i]])),
+// the normal's terms (the cofactors) enclosed by intervals. A sign the
+// intervals cannot tell is decided exactly from the rows themselves.
+struct HyperplaneForm {
+    std::array<double, kMostAxes> low{};
+    std::array<double, kMostAxes> high{};
+    std::array<const double*, kMostAxes> rows{};
+    bool usable = false;  // false: every sign is decided from the rows
+};
+
+HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes);
+int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes);
+
+}  // namespace hullpeel
