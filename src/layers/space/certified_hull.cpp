@@ -94,29 +94,38 @@ bool orientAndClose(Surface& s) {
     });
     // Closed and bending inward: g across from corner i of f has f across
     // from its far corner, which lies on or inside f's side.
+    std::atomic<bool> bends{true};
+    forOnPool(tbb::blocked_range<size_t>(0, s.facets(), 256), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t f = r.begin(); f < r.end() && bends.load(std::memory_order_relaxed); ++f)
+            for (size_t i = 0; i < k; ++i) {
+                size_t g = s.across[f * k + i];
+                size_t far = k;
+                for (size_t j = 0; j < k; ++j)
+                    if (s.across[g * k + j] == f)
+                        far = j;
+                if (far == k || s.side(f, k, s.corner[g * k + far]) > 0)
+                    bends = false;
+            }
+    });
+    if (!bends)
+        return false;
     std::vector<uint8_t> reached(s.facets(), 0);
     std::vector<uint32_t> stack{0};
     reached[0] = 1;
+    size_t count = 1;
     while (!stack.empty()) {
         size_t f = stack.back();
         stack.pop_back();
         for (size_t i = 0; i < k; ++i) {
-            size_t g = s.across[f * k + i];
-            if (g >= s.facets())
-                return false;
-            size_t far = k;
-            for (size_t j = 0; j < k; ++j)
-                if (s.across[g * k + j] == f)
-                    far = j;
-            if (far == k || s.side(f, k, s.corner[g * k + far]) > 0)
-                return false;
+            uint32_t g = s.across[f * k + i];
             if (!reached[g]) {
                 reached[g] = 1;
-                stack.push_back(static_cast<uint32_t>(g));
+                ++count;
+                stack.push_back(g);
             }
         }
     }
-    return std::all_of(reached.begin(), reached.end(), [](uint8_t r) { return r != 0; });
+    return count == s.facets();
 }
 
 bool inCone(const Surface& s, size_t f, const double* q, bool strictly) {
@@ -139,41 +148,68 @@ bool metOnce(const Surface& s) {
     }
     if (!inCone(s, 0, through.data(), true))
         return false;
-    for (size_t g = 1; g < s.facets(); ++g)
-        if (inCone(s, g, through.data(), false))
-            return false;
-    return true;
+    std::atomic<bool> once{true};
+    forOnPool(tbb::blocked_range<size_t>(1, s.facets(), 256), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t g = r.begin(); g < r.end() && once.load(std::memory_order_relaxed); ++g)
+            if (inCone(s, g, through.data(), false))
+                once = false;
+    });
+    return once;
 }
 
 bool cornersStrict(const Surface& s, const std::vector<double>& normals) {
     const size_t k = s.k;
-    std::vector<std::vector<uint32_t>> around(s.in.subset.size());
-    for (size_t f = 0; f < s.facets(); ++f)
-        for (size_t i = 0; i < k; ++i)
-            around[s.cornerAt[f * k + i]].push_back(static_cast<uint32_t>(f));
-    std::vector<double> h(k);
-    std::vector<uint32_t> link;
-    for (size_t v = 0; v < around.size(); ++v) {
-        if (around[v].empty())
-            continue;
-        std::fill(h.begin(), h.end(), 0.0);
-        for (uint32_t f : around[v])
-            for (size_t a = 0; a < k; ++a)
-                h[a] += normals[size_t{f} * k + a];
-        if (!std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); }))
-            return false;
-        link.clear();
-        for (uint32_t f : around[v])
-            for (size_t i = 0; i < k; ++i)
-                if (s.cornerAt[size_t{f} * k + i] != v)
-                    link.push_back(s.cornerAt[size_t{f} * k + i]);
-        std::sort(link.begin(), link.end());
-        link.erase(std::unique(link.begin(), link.end()), link.end());
-        for (uint32_t w : link)
-            if (differenceDotSign(h, s.rowAt(static_cast<uint32_t>(v)), s.rowAt(w), s.in.axes) <= 0)
-                return false;
-    }
-    return true;
+    const size_t n = s.in.subset.size();
+    // The facets around each corner, packed: around[first[v] .. first[v + 1]).
+    std::vector<size_t> first(n + 1, 0);
+    for (uint32_t c : s.cornerAt)
+        ++first[c + 1];
+    for (size_t v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+    std::vector<uint32_t> around(first.back());
+    std::vector<size_t> fill(first.begin(), first.end() - 1);
+    for (size_t j = 0; j < s.cornerAt.size(); ++j)
+        around[fill[s.cornerAt[j]]++] = static_cast<uint32_t>(j / k);
+    // The corners alone, numbered, so that a chunk's marks cost a slot a corner.
+    std::vector<uint32_t> corners, number(n, 0);
+    for (uint32_t v = 0; v < n; ++v)
+        if (first[v] != first[v + 1]) {
+            number[v] = static_cast<uint32_t>(corners.size());
+            corners.push_back(v);
+        }
+    std::atomic<bool> strict{true};
+    forOnPool(tbb::blocked_range<size_t>(0, corners.size(), 16), [&](const tbb::blocked_range<size_t>& r) {
+        std::vector<double> h(k);
+        std::vector<uint32_t> link;
+        std::vector<uint32_t> seenBy(corners.size(), 0);  // the corner + 1 that listed a neighbour last
+        for (size_t c = r.begin(); c < r.end() && strict.load(std::memory_order_relaxed); ++c) {
+            const uint32_t v = corners[c];
+            std::fill(h.begin(), h.end(), 0.0);
+            link.clear();
+            for (size_t j = first[v]; j < first[v + 1]; ++j) {
+                const size_t f = around[j];
+                for (size_t a = 0; a < k; ++a)
+                    h[a] += normals[f * k + a];
+                for (size_t i = 0; i < k; ++i) {
+                    uint32_t w = s.cornerAt[f * k + i];
+                    if (w != v && seenBy[number[w]] != c + 1) {
+                        seenBy[number[w]] = static_cast<uint32_t>(c + 1);
+                        link.push_back(w);
+                    }
+                }
+            }
+            if (!std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); })) {
+                strict = false;
+                break;
+            }
+            for (uint32_t w : link)
+                if (differenceDotSign(h, s.rowAt(v), s.rowAt(w), s.in.axes) <= 0) {
+                    strict = false;
+                    break;
+                }
+        }
+    });
+    return strict;
 }
 
 // +1 outside the polytope, else in it (on the boundary included).
