@@ -73,6 +73,9 @@ struct Surface {
             return formSign(facetForms[f], q, in.axes);
         if (swap < k && !coneForms.empty() && conesReady(f))
             return formSign(coneForms[f * k + swap], q, in.axes);
+        return rowsSide(f, swap, q);
+    }
+    int rowsSide(size_t f, size_t swap, const double* q) const {
         std::array<const double*, kMostAxes + 1> p;
         for (size_t i = 0; i < k; ++i)
             p[i] = i == swap ? centre.data() : corner[f * k + i];
@@ -128,9 +131,11 @@ bool orientAndClose(Surface& s) {
     return count == s.facets();
 }
 
-bool inCone(const Surface& s, size_t f, const double* q, bool strictly) {
+// `direct`: by the rows' own signs, not the cones' forms (the ray meets
+// every facet once; the forms are made for the walks, facet by facet).
+bool inCone(const Surface& s, size_t f, const double* q, bool strictly, bool direct = false) {
     for (size_t i = 0; i < s.k; ++i) {
-        int sign = s.side(f, i, q);
+        int sign = direct ? s.rowsSide(f, i, q) : s.side(f, i, q);
         if (sign < 0 || (strictly && sign == 0))
             return false;
     }
@@ -151,7 +156,7 @@ bool metOnce(const Surface& s) {
     std::atomic<bool> once{true};
     forOnPool(tbb::blocked_range<size_t>(1, s.facets(), 256), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t g = r.begin(); g < r.end() && once.load(std::memory_order_relaxed); ++g)
-            if (inCone(s, g, through.data(), false))
+            if (inCone(s, g, through.data(), false, true))
                 once = false;
     });
     return once;
