@@ -22,67 +22,15 @@
 #include <memory>
 #include <utility>
 
+#include "space/cone_walk.h"
 #include "space/exact_orientation_nd.h"
 #include "space/facet_ridges.h"
+#include "space/facet_surface.h"
 #include "threads/pool_use.h"
 
 namespace hullpeel {
 
 namespace {
-
-constexpr size_t kConeFormsUpTo = 5;
-
-struct Surface {
-    const HullInput& in;
-    size_t k;
-    std::vector<const double*> corner;  // k a facet
-    std::vector<uint32_t> cornerAt;     // the subset position of each
-    std::vector<uint32_t> across;       // k a facet
-    std::vector<double> centre;         // a whole row, the axes' values set
-    // Each facet's side as a linear form, and (up to 5 dimensions, where
-    // rows are many to locate and forms cheap) each of its cones' sides,
-    // made by the first walk that enters the facet (coneState 2 once
-    // made; a walk that finds another making them takes the rows' signs).
-    std::vector<HyperplaneForm> facetForms;
-    mutable std::vector<HyperplaneForm> coneForms;
-    mutable std::unique_ptr<std::atomic<uint8_t>[]> coneState;
-    size_t facets() const { return across.size() / k; }
-
-    bool conesReady(size_t f) const {
-        uint8_t state = coneState[f].load(std::memory_order_acquire);
-        if (state == 2)
-            return true;
-        if (state == 1 || !coneState[f].compare_exchange_strong(state, 1, std::memory_order_acq_rel))
-            return false;
-        std::array<const double*, kMostAxes> rows;
-        for (size_t swap = 0; swap < k; ++swap) {
-            for (size_t i = 0; i < k; ++i)
-                rows[i] = i == swap ? centre.data() : corner[f * k + i];
-            coneForms[f * k + swap] = hyperplaneFormOf(std::span<const double* const>(rows.data(), k), in.axes);
-        }
-        coneState[f].store(2, std::memory_order_release);
-        return true;
-    }
-    const double* rowAt(uint32_t position) const {
-        return in.rows.data() + size_t{in.subset[position]} * in.dimension;
-    }
-    // The orientation of facet f's corners, corner `swap` replaced by the
-    // centre (none when swap == k), followed by q.
-    int side(size_t f, size_t swap, const double* q) const {
-        if (swap == k && !facetForms.empty())
-            return formSign(facetForms[f], q, in.axes);
-        if (swap < k && !coneForms.empty() && conesReady(f))
-            return formSign(coneForms[f * k + swap], q, in.axes);
-        return rowsSide(f, swap, q);
-    }
-    int rowsSide(size_t f, size_t swap, const double* q) const {
-        std::array<const double*, kMostAxes + 1> p;
-        for (size_t i = 0; i < k; ++i)
-            p[i] = i == swap ? centre.data() : corner[f * k + i];
-        p[k] = q;
-        return orientationOnAxes(std::span<const double* const>(p.data(), k + 1), in.axes);
-    }
-};
 
 bool orientAndClose(Surface& s) {
     const size_t k = s.k;
@@ -215,68 +163,6 @@ bool cornersStrict(const Surface& s, const std::vector<double>& normals) {
         }
     });
     return strict;
-}
-
-// +1 outside the polytope, else in it (on the boundary included).
-int locate(const Surface& s, const double* q, size_t& start) {
-    constexpr size_t kMostSteps = 2000;
-    size_t f = start;
-    for (size_t step = 0; step < kMostSteps; ++step) {
-        size_t next = f;
-        for (size_t t = 0; t < s.k && next == f; ++t) {
-            size_t i = (t + step) % s.k;
-            if (s.side(f, i, q) < 0)
-                next = s.across[f * s.k + i];
-        }
-        if (next == f) {
-            start = f;
-            return s.side(f, s.k, q) > 0 ? 1 : -1;
-        }
-        f = next;
-    }
-    for (size_t g = 0; g < s.facets(); ++g)
-        if (s.side(g, s.k, q) > 0)
-            return 1;
-    return -1;
-}
-
-// The rows to locate, in the order of their directions from the centre
-// (the face of the cube around the centre that the direction meets, then
-// a Morton order on that face), so that each walk starts from the facet
-// the last one ended at, near: at 30,000 4-d rows the walks took a fifth
-// of the signs they took in row order.
-std::vector<uint32_t> inDirectionOrder(const Surface& s, const std::vector<uint8_t>& isCorner) {
-    const size_t k = s.k;
-    const unsigned bits = static_cast<unsigned>(std::min<size_t>(10, 56 / (k - 1)));
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    for (uint32_t p = 0; p < isCorner.size(); ++p) {
-        if (isCorner[p])
-            continue;
-        const double* row = s.rowAt(p);
-        std::array<double, kMostAxes> u{};
-        size_t face = 0;
-        for (size_t a = 0; a < k; ++a) {
-            u[a] = row[s.in.axes[a]] - s.centre[s.in.axes[a]];
-            if (std::fabs(u[a]) > std::fabs(u[face]))
-                face = a;
-        }
-        const double scale = u[face] == 0 ? 0 : 1 / std::fabs(u[face]);
-        uint64_t key = 0;
-        std::array<uint64_t, kMostAxes> cell{};
-        for (size_t a = 0, c = 0; a < k; ++a)
-            if (a != face)
-                cell[c++] = static_cast<uint64_t>((u[a] * scale + 1) * 0.5 * double((1u << bits) - 1));
-        for (unsigned b = bits; b-- > 0;)
-            for (size_t c = 0; c + 1 < k; ++c)
-                key = (key << 1) | ((cell[c] >> b) & 1);
-        key |= uint64_t(face * 2 + (u[face] < 0)) << 59;
-        keyed.push_back({key, p});
-    }
-    sortOnPoolIfLarge(keyed.begin(), keyed.end());
-    std::vector<uint32_t> order(keyed.size());
-    for (size_t j = 0; j < keyed.size(); ++j)
-        order[j] = keyed[j].second;
-    return order;
 }
 
 }  // namespace
