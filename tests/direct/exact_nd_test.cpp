@@ -49,7 +49,12 @@ TEST(ExactNd, LatticesInSeveralUnits) {
         {"steps of 1e300, negated", [](int v) { return "-" + std::to_string(v) + "e300"; }},
         {"tenths written as 0.1", [](int v) { return "0." + std::to_string(v); }},
     };
-    for (size_t d : {4u, 5u}) {
+#ifdef HULLPEEL_SANITIZED
+    const std::vector<size_t> dims = {4};
+#else
+    const std::vector<size_t> dims = {4, 5};
+#endif
+    for (size_t d : dims) {
         for (const Unit& unit : units) {
             LatticeFile file = latticeFile(d, unit.write);
             TempDir dir;

@@ -166,20 +166,23 @@ TEST(RowsLayers, ProgressIsCalledWithinAHull) {
     struct Stop {};
     // One first hull of several tenths of a second (release build).
     std::vector<double> rows = uniformRows(1500, 7, 8);
-    LayerOptions options;
-    options.engine = LayerEngine::qhull;
-    size_t withinLayer0 = 0;
-    options.progress = [&](const hullpeel::Progress& now) {
-        // The first call at layer 0 comes before its hull; a second while
-        // the hull is still running.
-        if (now.phase == hullpeel::Phase::peeling && now.layer == 0 && now.pointsLeft > 0 && ++withinLayer0 == 2)
-            throw Stop{};
-        ASSERT_LT(now.layer, 1u) << "the first hull ended without a call within it";
-    };
-    EXPECT_THROW(hullpeel::convexLayers(PointRows{rows, 7}, options), Stop);
-    EXPECT_EQ(withinLayer0, 2u);
-    EXPECT_EQ(hullpeel::lastQhullLeftovers().curlong, 0);
-    EXPECT_EQ(hullpeel::lastQhullLeftovers().totlong, 0);
+    // The exact engine's proposal is qhull's hull too.
+    for (LayerEngine engine : {LayerEngine::qhull, LayerEngine::exact}) {
+        LayerOptions options;
+        options.engine = engine;
+        size_t withinLayer0 = 0;
+        options.progress = [&](const hullpeel::Progress& now) {
+            // The first call at layer 0 comes before its hull; a second while
+            // the hull is still running.
+            if (now.phase == hullpeel::Phase::peeling && now.layer == 0 && now.pointsLeft > 0 && ++withinLayer0 == 2)
+                throw Stop{};
+            ASSERT_LT(now.layer, 1u) << "the first hull ended without a call within it";
+        };
+        EXPECT_THROW(hullpeel::convexLayers(PointRows{rows, 7}, options), Stop);
+        EXPECT_EQ(withinLayer0, 2u);
+        EXPECT_EQ(hullpeel::lastQhullLeftovers().curlong, 0);
+        EXPECT_EQ(hullpeel::lastQhullLeftovers().totlong, 0);
+    }
 }
 
 }  // namespace

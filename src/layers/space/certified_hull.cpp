@@ -22,64 +22,15 @@
 #include <memory>
 #include <utility>
 
+#include "space/cone_walk.h"
 #include "space/exact_orientation_nd.h"
 #include "space/facet_ridges.h"
+#include "space/facet_surface.h"
 #include "threads/pool_use.h"
 
 namespace hullpeel {
 
 namespace {
-
-constexpr size_t kConeFormsUpTo = 5;
-
-struct Surface {
-    const HullInput& in;
-    size_t k;
-    std::vector<const double*> corner;  // k a facet
-    std::vector<uint32_t> cornerAt;     // the subset position of each
-    std::vector<uint32_t> across;       // k a facet
-    std::vector<double> centre;         // a whole row, the axes' values set
-    // Each facet's side as a linear form, and (up to 5 dimensions, where
-    // rows are many to locate and forms cheap) each of its cones' sides,
-    // made by the first walk that enters the facet (coneState 2 once
-    // made; a walk that finds another making them takes the rows' signs).
-    std::vector<HyperplaneForm> facetForms;
-    mutable std::vector<HyperplaneForm> coneForms;
-    mutable std::unique_ptr<std::atomic<uint8_t>[]> coneState;
-    size_t facets() const { return across.size() / k; }
-
-    bool conesReady(size_t f) const {
-        uint8_t state = coneState[f].load(std::memory_order_acquire);
-        if (state == 2)
-            return true;
-        if (state == 1 || !coneState[f].compare_exchange_strong(state, 1, std::memory_order_acq_rel))
-            return false;
-        std::array<const double*, kMostAxes> rows;
-        for (size_t swap = 0; swap < k; ++swap) {
-            for (size_t i = 0; i < k; ++i)
-                rows[i] = i == swap ? centre.data() : corner[f * k + i];
-            coneForms[f * k + swap] = hyperplaneFormOf(std::span<const double* const>(rows.data(), k), in.axes);
-        }
-        coneState[f].store(2, std::memory_order_release);
-        return true;
-    }
-    const double* rowAt(uint32_t position) const {
-        return in.rows.data() + size_t{in.subset[position]} * in.dimension;
-    }
-    // The orientation of facet f's corners, corner `swap` replaced by the
-    // centre (none when swap == k), followed by q.
-    int side(size_t f, size_t swap, const double* q) const {
-        if (swap == k && !facetForms.empty())
-            return formSign(facetForms[f], q, in.axes);
-        if (swap < k && !coneForms.empty() && conesReady(f))
-            return formSign(coneForms[f * k + swap], q, in.axes);
-        std::array<const double*, kMostAxes + 1> p;
-        for (size_t i = 0; i < k; ++i)
-            p[i] = i == swap ? centre.data() : corner[f * k + i];
-        p[k] = q;
-        return orientationOnAxes(std::span<const double* const>(p.data(), k + 1), in.axes);
-    }
-};
 
 bool orientAndClose(Surface& s) {
     const size_t k = s.k;
@@ -94,34 +45,45 @@ bool orientAndClose(Surface& s) {
     });
     // Closed and bending inward: g across from corner i of f has f across
     // from its far corner, which lies on or inside f's side.
+    std::atomic<bool> bends{true};
+    forOnPool(tbb::blocked_range<size_t>(0, s.facets(), 256), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t f = r.begin(); f < r.end() && bends.load(std::memory_order_relaxed); ++f)
+            for (size_t i = 0; i < k; ++i) {
+                size_t g = s.across[f * k + i];
+                size_t far = k;
+                for (size_t j = 0; j < k; ++j)
+                    if (s.across[g * k + j] == f)
+                        far = j;
+                if (far == k || s.side(f, k, s.corner[g * k + far]) > 0)
+                    bends = false;
+            }
+    });
+    if (!bends)
+        return false;
     std::vector<uint8_t> reached(s.facets(), 0);
     std::vector<uint32_t> stack{0};
     reached[0] = 1;
+    size_t count = 1;
     while (!stack.empty()) {
         size_t f = stack.back();
         stack.pop_back();
         for (size_t i = 0; i < k; ++i) {
-            size_t g = s.across[f * k + i];
-            if (g >= s.facets())
-                return false;
-            size_t far = k;
-            for (size_t j = 0; j < k; ++j)
-                if (s.across[g * k + j] == f)
-                    far = j;
-            if (far == k || s.side(f, k, s.corner[g * k + far]) > 0)
-                return false;
+            uint32_t g = s.across[f * k + i];
             if (!reached[g]) {
                 reached[g] = 1;
-                stack.push_back(static_cast<uint32_t>(g));
+                ++count;
+                stack.push_back(g);
             }
         }
     }
-    return std::all_of(reached.begin(), reached.end(), [](uint8_t r) { return r != 0; });
+    return count == s.facets();
 }
 
-bool inCone(const Surface& s, size_t f, const double* q, bool strictly) {
+// `direct`: by the rows' own signs, not the cones' forms (the ray meets
+// every facet once; the forms are made for the walks, facet by facet).
+bool inCone(const Surface& s, size_t f, const double* q, bool strictly, bool direct = false) {
     for (size_t i = 0; i < s.k; ++i) {
-        int sign = s.side(f, i, q);
+        int sign = direct ? s.rowsSide(f, i, q) : s.side(f, i, q);
         if (sign < 0 || (strictly && sign == 0))
             return false;
     }
@@ -139,103 +101,68 @@ bool metOnce(const Surface& s) {
     }
     if (!inCone(s, 0, through.data(), true))
         return false;
-    for (size_t g = 1; g < s.facets(); ++g)
-        if (inCone(s, g, through.data(), false))
-            return false;
-    return true;
+    std::atomic<bool> once{true};
+    forOnPool(tbb::blocked_range<size_t>(1, s.facets(), 256), [&](const tbb::blocked_range<size_t>& r) {
+        for (size_t g = r.begin(); g < r.end() && once.load(std::memory_order_relaxed); ++g)
+            if (inCone(s, g, through.data(), false, true))
+                once = false;
+    });
+    return once;
 }
 
 bool cornersStrict(const Surface& s, const std::vector<double>& normals) {
     const size_t k = s.k;
-    std::vector<std::vector<uint32_t>> around(s.in.subset.size());
-    for (size_t f = 0; f < s.facets(); ++f)
-        for (size_t i = 0; i < k; ++i)
-            around[s.cornerAt[f * k + i]].push_back(static_cast<uint32_t>(f));
-    std::vector<double> h(k);
-    std::vector<uint32_t> link;
-    for (size_t v = 0; v < around.size(); ++v) {
-        if (around[v].empty())
-            continue;
-        std::fill(h.begin(), h.end(), 0.0);
-        for (uint32_t f : around[v])
-            for (size_t a = 0; a < k; ++a)
-                h[a] += normals[size_t{f} * k + a];
-        if (!std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); }))
-            return false;
-        link.clear();
-        for (uint32_t f : around[v])
-            for (size_t i = 0; i < k; ++i)
-                if (s.cornerAt[size_t{f} * k + i] != v)
-                    link.push_back(s.cornerAt[size_t{f} * k + i]);
-        std::sort(link.begin(), link.end());
-        link.erase(std::unique(link.begin(), link.end()), link.end());
-        for (uint32_t w : link)
-            if (differenceDotSign(h, s.rowAt(static_cast<uint32_t>(v)), s.rowAt(w), s.in.axes) <= 0)
-                return false;
-    }
-    return true;
-}
-
-// +1 outside the polytope, else in it (on the boundary included).
-int locate(const Surface& s, const double* q, size_t& start) {
-    constexpr size_t kMostSteps = 2000;
-    size_t f = start;
-    for (size_t step = 0; step < kMostSteps; ++step) {
-        size_t next = f;
-        for (size_t t = 0; t < s.k && next == f; ++t) {
-            size_t i = (t + step) % s.k;
-            if (s.side(f, i, q) < 0)
-                next = s.across[f * s.k + i];
+    const size_t n = s.in.subset.size();
+    // The facets around each corner, packed: around[first[v] .. first[v + 1]).
+    std::vector<size_t> first(n + 1, 0);
+    for (uint32_t c : s.cornerAt)
+        ++first[c + 1];
+    for (size_t v = 0; v < n; ++v)
+        first[v + 1] += first[v];
+    std::vector<uint32_t> around(first.back());
+    std::vector<size_t> fill(first.begin(), first.end() - 1);
+    for (size_t j = 0; j < s.cornerAt.size(); ++j)
+        around[fill[s.cornerAt[j]]++] = static_cast<uint32_t>(j / k);
+    // The corners alone, numbered, so that a chunk's marks cost a slot a corner.
+    std::vector<uint32_t> corners, number(n, 0);
+    for (uint32_t v = 0; v < n; ++v)
+        if (first[v] != first[v + 1]) {
+            number[v] = static_cast<uint32_t>(corners.size());
+            corners.push_back(v);
         }
-        if (next == f) {
-            start = f;
-            return s.side(f, s.k, q) > 0 ? 1 : -1;
+    std::atomic<bool> strict{true};
+    forOnPool(tbb::blocked_range<size_t>(0, corners.size(), 16), [&](const tbb::blocked_range<size_t>& r) {
+        std::vector<double> h(k);
+        std::vector<uint32_t> link;
+        std::vector<uint32_t> seenBy(corners.size(), 0);  // the corner + 1 that listed a neighbour last
+        for (size_t c = r.begin(); c < r.end() && strict.load(std::memory_order_relaxed); ++c) {
+            const uint32_t v = corners[c];
+            std::fill(h.begin(), h.end(), 0.0);
+            link.clear();
+            for (size_t j = first[v]; j < first[v + 1]; ++j) {
+                const size_t f = around[j];
+                for (size_t a = 0; a < k; ++a)
+                    h[a] += normals[f * k + a];
+                for (size_t i = 0; i < k; ++i) {
+                    uint32_t w = s.cornerAt[f * k + i];
+                    if (w != v && seenBy[number[w]] != c + 1) {
+                        seenBy[number[w]] = static_cast<uint32_t>(c + 1);
+                        link.push_back(w);
+                    }
+                }
+            }
+            if (!std::all_of(h.begin(), h.end(), [](double x) { return std::isfinite(x); })) {
+                strict = false;
+                break;
+            }
+            for (uint32_t w : link)
+                if (differenceDotSign(h, s.rowAt(v), s.rowAt(w), s.in.axes) <= 0) {
+                    strict = false;
+                    break;
+                }
         }
-        f = next;
-    }
-    for (size_t g = 0; g < s.facets(); ++g)
-        if (s.side(g, s.k, q) > 0)
-            return 1;
-    return -1;
-}
-
-// The rows to locate, in the order of their directions from the centre
-// (the face of the cube around the centre that the direction meets, then
-// a Morton order on that face), so that each walk starts from the facet
-// the last one ended at, near: at 30,000 4-d rows the walks took a fifth
-// of the signs they took in row order.
-std::vector<uint32_t> inDirectionOrder(const Surface& s, const std::vector<uint8_t>& isCorner) {
-    const size_t k = s.k;
-    const unsigned bits = static_cast<unsigned>(std::min<size_t>(10, 56 / (k - 1)));
-    std::vector<std::pair<uint64_t, uint32_t>> keyed;
-    for (uint32_t p = 0; p < isCorner.size(); ++p) {
-        if (isCorner[p])
-            continue;
-        const double* row = s.rowAt(p);
-        std::array<double, kMostAxes> u{};
-        size_t face = 0;
-        for (size_t a = 0; a < k; ++a) {
-            u[a] = row[s.in.axes[a]] - s.centre[s.in.axes[a]];
-            if (std::fabs(u[a]) > std::fabs(u[face]))
-                face = a;
-        }
-        const double scale = u[face] == 0 ? 0 : 1 / std::fabs(u[face]);
-        uint64_t key = 0;
-        std::array<uint64_t, kMostAxes> cell{};
-        for (size_t a = 0, c = 0; a < k; ++a)
-            if (a != face)
-                cell[c++] = static_cast<uint64_t>((u[a] * scale + 1) * 0.5 * double((1u << bits) - 1));
-        for (unsigned b = bits; b-- > 0;)
-            for (size_t c = 0; c + 1 < k; ++c)
-                key = (key << 1) | ((cell[c] >> b) & 1);
-        key |= uint64_t(face * 2 + (u[face] < 0)) << 59;
-        keyed.push_back({key, p});
-    }
-    sortOnPoolIfLarge(keyed.begin(), keyed.end());
-    std::vector<uint32_t> order(keyed.size());
-    for (size_t j = 0; j < keyed.size(); ++j)
-        order[j] = keyed[j].second;
-    return order;
+    });
+    return strict;
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ CertifiedHullNd hullOnWorkingRows(const HullInput& in, const std::function<void(
         proposed.insert(proposed.end(), outcome.outside.begin(), outcome.outside.end());
         std::sort(proposed.begin(), proposed.end());
     }
-    return triangulatedHull(in);
+    return triangulatedHull(in, check);
 }
 
 }  // namespace

@@ -171,12 +171,70 @@ CGAL::Gmpq exactDeterminant(std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostA
 // The orientation of rows a_0..a_{k-1} and q is det [a_1 - a_0; ...; q - a_0],
 // by the last row's expansion the sum over j of (q - a_0)_j times the
 // cofactor C_j = (-1)^(k-1+j) det(the first k-1 rows without column j).
+namespace {
+
+// The cofactors at once: they are the null vector n of the k - 1 rows
+// (n_{k-1} = 1, by one elimination and back substitution) times the last
+// one, det of the first k - 1 columns. A k-th of the work of k minors; false
+// when a pivot's sign is uncertain.
+bool cofactorsByElimination(std::span<const double* const> rows, std::span<const uint32_t> axes,
+                            HyperplaneForm& form) {
+    const size_t k = axes.size();
+    std::array<std::array<Interval, kMostAxes>, kMostAxes - 1> m;
+    for (size_t r = 0; r + 1 < k; ++r)
+        for (size_t c = 0; c < k; ++c)
+            m[r][c] = Interval(rows[r + 1][axes[c]]) - Interval(rows[0][axes[c]]);
+    Interval last(1);
+    for (size_t col = 0; col + 1 < k; ++col) {
+        size_t pivot = col;
+        double best = -1;
+        for (size_t r = col; r + 1 < k; ++r) {
+            double magnitude = std::fabs(CGAL::to_double(m[r][col]));
+            if (magnitude > best) {
+                best = magnitude;
+                pivot = r;
+            }
+        }
+        if (!certain(m[pivot][col]))
+            return false;
+        if (pivot != col) {
+            std::swap(m[pivot], m[col]);
+            last = -last;
+        }
+        last *= m[col][col];
+        for (size_t r = col + 1; r + 1 < k; ++r) {
+            Interval factor = m[r][col] / m[col][col];
+            for (size_t c = col + 1; c < k; ++c)
+                m[r][c] -= factor * m[col][c];
+        }
+    }
+    std::array<Interval, kMostAxes> n;
+    n[k - 1] = Interval(1);
+    for (size_t j = k - 1; j-- > 0;) {
+        Interval sum(0);
+        for (size_t c = j + 1; c < k; ++c)
+            sum += m[j][c] * n[c];
+        n[j] = -sum / m[j][j];
+    }
+    for (size_t j = 0; j < k; ++j) {
+        Interval value = last * n[j];
+        form.low[j] = value.inf();
+        form.high[j] = value.sup();
+    }
+    return true;
+}
+
+}  // namespace
+
 HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes) {
     const size_t k = axes.size();
     HyperplaneForm form;
     for (size_t i = 0; i < k; ++i)
         form.rows[i] = rows[i];
     CGAL::Protect_FPU_rounding<true> upward;
+    form.usable = true;
+    if (cofactorsByElimination(rows, axes, form))
+        return form;
     for (size_t j = 0; j < k; ++j) {
         std::array<std::array<Interval, kMostAxes>, kMostAxes> minor;
         for (size_t r = 0; r + 1 < k; ++r)
@@ -198,7 +256,6 @@ HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<c
         form.low[j] = value.inf();
         form.high[j] = value.sup();
     }
-    form.usable = true;
     return form;
 }
 

@@ -46,7 +46,7 @@ bool outsideHullOf(const HullInput& in, uint32_t position, const std::vector<uin
 
 }  // namespace
 
-CertifiedHullNd triangulatedHull(const HullInput& in) {
+CertifiedHullNd triangulatedHull(const HullInput& in, const std::function<void()>& check) {
     const int k = static_cast<int>(in.axes.size());
     Triangulation whole(k);
     Triangulation::Vertex_handle hint;
@@ -54,6 +54,8 @@ CertifiedHullNd triangulatedHull(const HullInput& in) {
         hint = hint == Triangulation::Vertex_handle() ? whole.insert(projected(in, p))
                                                       : whole.insert(projected(in, p), hint);
         hint->data() = p;
+        if (check && p % 256 == 255)
+            check();
     }
     CertifiedHullNd hull;
     hull.dimension = in.dimension;
@@ -86,6 +88,8 @@ CertifiedHullNd triangulatedHull(const HullInput& in) {
     for (uint32_t p = 0; p < around.size(); ++p) {
         if (around[p].empty())
             continue;
+        if (check && p % 64 == 63)
+            check();
         std::sort(around[p].begin(), around[p].end());
         around[p].erase(std::unique(around[p].begin(), around[p].end()), around[p].end());
         if (outsideHullOf(in, p, around[p]))
