@@ -107,7 +107,8 @@ TEST(OrientationFilter, WholeSetBoundDecidesOnlyTrueSigns) {
             int truth = static_cast<int>(CGAL::orientation(p, q, r, s));
             if (det > bound || det < -bound) {
                 ++decided;
-                ASSERT_EQ(det > 0 ? 1 : -1, truth) << "box " << box[0] << " " << box[1] << " " << box[2] << ", case " << k;
+                ASSERT_EQ(det > 0 ? 1 : -1, truth)
+                    << "box " << box[0] << " " << box[1] << " " << box[2] << ", case " << k;
             } else {
                 ++undecided;
             }
