@@ -28,10 +28,10 @@ Coordinates coordinatesOf(const ExactPoint& p) { return {p.x(), p.y(), p.z()}; }
 // same bound holds). One bound for the whole hull, from its points' box,
 // decides nearly every test first: at 10^5 cube points on one thread the
 // hulls took 0.92 s against 1.42 s with each test's own bound (median of
-// seven, side by side; 7.4 against 9.0 billion instructions). Outside that bound's range (a far point's face, or
-// one in a cluster far from magnitude 1), or where it cannot decide, the
-// scaled filter (scaled_orientation.h) tries before CGAL's exact test
-// decides.
+// seven, side by side; 7.4 against 9.0 billion instructions). Outside
+// that bound's range (a far point's face, or one in a cluster far from
+// magnitude 1), or where it cannot decide, the scaled filter
+// (scaled_orientation.h) tries before CGAL's exact test decides.
 struct FacePlane {
     double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
     double maxX = 0, maxY = 0, maxZ = 0;
