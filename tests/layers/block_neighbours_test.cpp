@@ -117,6 +117,22 @@ const std::vector<MadeSet>& madeSets() {
              std::shuffle(out.begin(), out.end(), g);
              return out;
          }},
+        // Nested shells of 1,500 points each (500 in the sanitizer build),
+        // four decimals: layers large enough for their neighbours to be
+        // walked on the threads (from 1,024 points a layer).
+        {"nested shells",
+         [](std::mt19937_64& g) {
+             std::normal_distribution<double> n(0, 1);
+             std::vector<PlainPoint> out;
+             for (int shell = 1; shell <= 4; ++shell)
+                 for (size_t i = 0; i < 500 * kMadeScale; ++i) {
+                     double x = n(g), y = n(g), z = n(g), r = std::sqrt(x * x + y * y + z * z) / shell;
+                     if (r > 0)
+                         out.push_back({rounded(x / r, 4), rounded(y / r, 4), rounded(z / r, 4)});
+                 }
+             std::shuffle(out.begin(), out.end(), g);
+             return out;
+         }},
         // A flat block beside full ones: a plane through a cloud.
         {"plane in a cloud",
          [](std::mt19937_64& g) {

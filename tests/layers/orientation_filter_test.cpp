@@ -10,8 +10,12 @@
 #include <CGAL/Filtered_kernel/internal/Static_filters/tools.h>
 #include <CGAL/Filtered_kernel/internal/Static_filters/Orientation_3.h>
 
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "hull/orientation_filter.h"
 
@@ -65,6 +69,74 @@ TEST(OrientationFilter, BoundsAreCgals) {
     for (const Case& c : cases)
         EXPECT_EQ(filterDecides(c.q, c.r, c.s), c.decides)
             << c.name << ": CGAL's filter moved; update hull/orientation_filter.h from its source";
+}
+
+// The lean quickhull's one bound for a whole hull (wholeSetOrientationBound)
+// against CGAL's exact orientation, on nearly flat quadruples whose
+// determinant is of the order of its rounding error, in boxes of several
+// shapes: every sign the bound decides is the true one.
+TEST(OrientationFilter, WholeSetBoundDecidesOnlyTrueSigns) {
+    using Exact = CGAL::Exact_predicates_inexact_constructions_kernel::Point_3;
+    const std::array<double, 3> boxes[] = {
+        {1, 1, 1}, {1e-3, 1, 1e3}, {1e-90, 1, 1}, {1e30, 1e33, 1e-20}, {3, 7e5, 2e-4},
+    };
+    std::mt19937_64 random(7);
+    for (const auto& box : boxes) {
+        std::uniform_real_distribution<double> unit(0, 1);
+        auto inBox = [&] { return Exact(box[0] * unit(random), box[1] * unit(random), box[2] * unit(random)); };
+        // The box's own corners bound every difference of its points.
+        const double bound = hullpeel::wholeSetOrientationBound(box[0], box[1], box[2]);
+        ASSERT_TRUE(std::isfinite(bound)) << box[0] << " " << box[1] << " " << box[2];
+        int decided = 0, undecided = 0;
+        for (int k = 0; k < 20000; ++k) {
+            Exact p = inBox(), q = inBox(), r = inBox();
+            // A point on the plane of p, q and r, rounded, then moved off
+            // it by 10^-17 to 10^-9 of the box: from flat to just decided.
+            double a = unit(random), b = unit(random);
+            double off = std::pow(10.0, -17 + 8 * unit(random)) * (unit(random) - 0.5);
+            Exact s(p.x() + a * (q.x() - p.x()) + b * (r.x() - p.x()) + off * box[0],
+                    p.y() + a * (q.y() - p.y()) + b * (r.y() - p.y()) + off * box[1],
+                    p.z() + a * (q.z() - p.z()) + b * (r.z() - p.z()) + off * box[2]);
+            if (!(s.x() >= 0 && s.x() <= box[0] && s.y() >= 0 && s.y() <= box[1] && s.z() >= 0 && s.z() <= box[2]))
+                continue;
+            // The lean quickhull's expansion: the face's minors, then s.
+            double pqx = q.x() - p.x(), pqy = q.y() - p.y(), pqz = q.z() - p.z();
+            double prx = r.x() - p.x(), pry = r.y() - p.y(), prz = r.z() - p.z();
+            double m10 = pqy * prz - pry * pqz, m20 = pqx * prz - prx * pqz, m21 = pqx * pry - prx * pqy;
+            double det = (s.x() - p.x()) * m10 - m20 * (s.y() - p.y()) + m21 * (s.z() - p.z());
+            int truth = static_cast<int>(CGAL::orientation(p, q, r, s));
+            if (det > bound || det < -bound) {
+                ++decided;
+                ASSERT_EQ(det > 0 ? 1 : -1, truth)
+                    << "box " << box[0] << " " << box[1] << " " << box[2] << ", case " << k;
+            } else {
+                ++undecided;
+            }
+        }
+        // Both sides seen: the flat cases test the bound's edge.
+        EXPECT_GT(decided, 100) << box[0];
+        EXPECT_GT(undecided, 100) << box[0];
+    }
+}
+
+TEST(OrientationFilter, WholeSetBoundOutsideItsRangeDecidesNothing) {
+    using hullpeel::kOrientationLeast;
+    using hullpeel::kOrientationMost;
+    struct Case {
+        const char* name;
+        double x, y, z;
+        bool finite;
+    } cases[] = {
+        {"unit box", 1, 1, 1, true},
+        {"least at the bound", kOrientationLeast, 1, 1, true},
+        {"least below it", below(kOrientationLeast), 1, 1, false},
+        {"a flat box", 1, 0, 1, false},
+        {"most below the bound", 1, 1, below(kOrientationMost), true},
+        {"most at it", 1, kOrientationMost, 1, false},
+        {"an infinite width", std::numeric_limits<double>::infinity(), 1, 1, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::isfinite(hullpeel::wholeSetOrientationBound(c.x, c.y, c.z)), c.finite) << c.name;
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct Peel3d {
     const RouteTuning& tuning;
     RunRecord& record;
     std::vector<uint32_t> layerOf;
-    std::vector<uint32_t> left;  // the points without a layer, in index order
+    std::vector<uint32_t> left;  // the points without a layer, in Morton order
     size_t inputCount = 0;       // input points, for the progress reports
     size_t inputLeft = 0;        // input points without a layer
     PhaseClock clock;
@@ -94,8 +94,16 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
     HullStep step = options.engine == LayerEngine::exact ? exactHullStep() : qhullHullStep();
     Peel3d peel{std::move(points), rows.copies, step, options, tuning, record, {}, {}, inputCount, inputCount, {}};
     peel.layerOf.assign(peel.points.size(), kNoLayer);
-    peel.left.resize(peel.points.size());
-    std::iota(peel.left.begin(), peel.left.end(), 0u);
+    // The points left in Morton order (kept through each layer's
+    // compaction): the hull of each layer is cut into parts as runs of
+    // them, without a grid a layer. With the grid, the cutting took a
+    // fifth of the loop's instructions (10^5 cube, one thread: 11.4 against
+    // 9.0 billion; hulls 1.58 s against 1.42 s, median of seven).
+    {
+        std::vector<uint32_t> all(peel.points.size());
+        std::iota(all.begin(), all.end(), 0u);
+        peel.left = mortonOrder(peel.points, all);
+    }
     uint32_t layer = 0;
     LoopSoFar loopSoFar;
     // The plain loop: every layer is the hull of all the points left.
@@ -104,7 +112,7 @@ std::vector<uint32_t> layers3d(DistinctRows& rows, size_t inputCount, const Laye
         if (options.progress)
             options.progress({Phase::peeling, layer, peel.inputLeft});
         PhaseClock hullClock;
-        std::vector<uint32_t> found = layerExtremePoints(peel.points, peel.left, step, layer, [&] {
+        std::vector<uint32_t> found = orderedLayerExtremePoints(peel.points, peel.left, step, layer, [&] {
             if (options.progress)
                 options.progress({Phase::peeling, layer, peel.inputLeft});
         });

@@ -25,10 +25,13 @@ Coordinates coordinatesOf(const ExactPoint& p) { return {p.x(), p.y(), p.z()}; }
 // minors of CGAL's orientation determinant computed once, with the same
 // static error bound as CGAL's statically filtered orientation test
 // (orientation_filter.h; a cofactor expansion of the same shape, so the
-// same bound holds). Outside that bound's range (a far point's face, or
-// one in a cluster far from magnitude 1), or where it cannot decide, the
-// scaled filter (scaled_orientation.h) tries before CGAL's exact test
-// decides.
+// same bound holds). One bound for the whole hull, from its points' box,
+// decides nearly every test first: at 10^5 cube points on one thread the
+// hulls took 0.92 s against 1.42 s with each test's own bound (median of
+// seven, side by side; 7.4 against 9.0 billion instructions). Outside
+// that bound's range (a far point's face, or one in a cluster far from
+// magnitude 1), or where it cannot decide, the scaled filter
+// (scaled_orientation.h) tries before CGAL's exact test decides.
 struct FacePlane {
     double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
     double maxX = 0, maxY = 0, maxZ = 0;
@@ -45,12 +48,19 @@ struct FacePlane {
         maxZ = std::max(std::abs(pqz), std::abs(prz));
     }
 
-    // orientation(p, q, r, s) == POSITIVE
-    bool above(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s) const {
+    // orientation(p, q, r, s) == POSITIVE, with `wholeBound` the hull's
+    // wholeSetOrientationBound: it decides nearly every test, and only the
+    // rest pay for their own magnitudes.
+    bool above(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s,
+               double wholeBound) const {
         double psx = s.x() - p.x(), psy = s.y() - p.y(), psz = s.z() - p.z();
+        double det = psx * m10 - m20 * psy + m21 * psz;
+        if (det > wholeBound)
+            return true;
+        if (det < -wholeBound)
+            return false;
         double mx = std::max(maxX, std::abs(psx)), my = std::max(maxY, std::abs(psy)),
                mz = std::max(maxZ, std::abs(psz));
-        double det = psx * m10 - m20 * psy + m21 * psz;
         if (std::optional<int> sign = staticOrientationSign(det, mx, my, mz))
             return *sign > 0;
         return aboveWhereUncertain(p, q, r, s);
@@ -121,7 +131,8 @@ struct Face {
 // the surface is extreme; otherwise cornersOf sorts them.
 class LeanQuickhull {
 public:
-    explicit LeanQuickhull(std::vector<ExactPoint> p) : p_(std::move(p)), next_(p_.size(), kNone) {}
+    explicit LeanQuickhull(std::vector<ExactPoint> p)
+        : p_(std::move(p)), next_(p_.size(), kNone), wholeBound_(boundOf(p_)) {}
 
     std::optional<std::vector<uint32_t>> run() {
         if (p_.size() < 4 || !start())
@@ -157,10 +168,23 @@ private:
     std::vector<uint32_t> free_, pending_, visible_, created_, outside_;
     std::vector<uint32_t> startsAt_, endsAt_;  // per vertex: the new face of this round starting or ending there
     uint32_t round_ = 0;
+    double wholeBound_;
+
+    static double boundOf(const std::vector<ExactPoint>& p) {
+        if (p.empty())
+            return HUGE_VAL;
+        std::array<double, 3> low{p[0].x(), p[0].y(), p[0].z()}, high = low;
+        for (const ExactPoint& q : p)
+            for (int axis = 0; axis < 3; ++axis) {
+                low[axis] = std::min(low[axis], q[axis]);
+                high[axis] = std::max(high[axis], q[axis]);
+            }
+        return wholeSetOrientationBound(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    }
 
     bool above(uint32_t f, uint32_t x) const {
         const Face& face = faces_[f];
-        return face.plane.above(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[x]);
+        return face.plane.above(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[x], wholeBound_);
     }
 
     uint32_t newFace(uint32_t a, uint32_t b, uint32_t c) {

@@ -17,6 +17,8 @@
 // filter on values at each edge.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -48,6 +50,21 @@ inline std::optional<int> staticOrientationSign(double det, double maxX, double 
             return -1;
     }
     return std::nullopt;
+}
+
+// The same bound for every test among a set of points, from the widths of
+// its bounding box per axis (each the rounded difference of the largest and
+// the smallest coordinate, so no rounded difference of two of the points
+// exceeds it): the error bound above holds for any magnitudes at or above
+// the true ones, within the same range. One product for the whole set
+// spares each test its own magnitudes, and it decides nearly as many tests
+// (a point's distance from a face beside the box's size, not the face's).
+// Infinity, which decides nothing, where the widths leave the range.
+inline double wholeSetOrientationBound(double widthX, double widthY, double widthZ) {
+    double least = std::min({widthX, widthY, widthZ}), most = std::max({widthX, widthY, widthZ});
+    if (!(least >= kOrientationLeast && most < kOrientationMost))
+        return HUGE_VAL;
+    return kOrientationEpsilon * widthX * widthY * widthZ;
 }
 
 }  // namespace hullpeel

@@ -1,13 +1,24 @@
 #include "neighbours/candidate_peel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
 #include "hull/hull_parts.h"
 #include "neighbours/witness_certificates.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
+
+namespace {
+
+// Layers of fewer points walk their neighbours on the calling thread; a
+// thread's share is this many points' neighbours at least.
+constexpr size_t kAdmitOnThreadsFrom = 1024;
+constexpr size_t kAdmitGrain = 128;
+
+}  // namespace
 
 // Why the candidates are enough: a point p left over whose Delaunay
 // neighbours are all left over too lies inside the star of its cells (in
@@ -47,13 +58,42 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             added.push_back(u);
         }
     };
+    // The neighbours of a large layer on the threads: a neighbour is taken
+    // by whichever thread marks it first, and the order it comes in does
+    // not matter, as the points in a spatial order sort what was added.
+    // Walking the neighbours takes a cache miss or two each: at 10^6 cube
+    // points this loop was 0.67 s on the calling thread of a 6 s run.
+    auto admitNeighbours = [&] {
+        if (!start.spatialOrder || found.size() < kAdmitOnThreadsFrom) {
+            for (uint32_t v : found)
+                for (uint32_t u : adjacency.of(v))
+                    admit(u);
+            return;
+        }
+        using Taken = std::vector<uint32_t>;
+        Taken taken = reduceOnPool(
+            tbb::blocked_range<size_t>(0, found.size(), kAdmitGrain), Taken{},
+            [&](const tbb::blocked_range<size_t>& r, Taken own) {
+                for (size_t k = r.begin(); k < r.end(); ++k)
+                    for (uint32_t u : adjacency.of(found[k])) {
+                        std::atomic_ref<uint8_t> mark(isCandidate[u]);
+                        if (layerOf[u] == kNoLayer && mark.load(std::memory_order_relaxed) == 0 &&
+                            mark.exchange(1, std::memory_order_relaxed) == 0)
+                            own.push_back(u);
+                    }
+                return own;
+            },
+            [](Taken a, const Taken& b) {
+                a.insert(a.end(), b.begin(), b.end());
+                return a;
+            });
+        added.insert(added.end(), taken.begin(), taken.end());
+    };
     peel();
     for (uint32_t u : adjacency.onBlockHulls)
         admit(u);
     while (true) {
-        for (uint32_t v : found)
-            for (uint32_t u : adjacency.of(v))
-                admit(u);
+        admitNeighbours();
         // In index order, the kept candidates and the new ones merged.
         size_t old = candidates.size();
         if (start.spatialOrder)
