@@ -160,8 +160,11 @@ class ProgressLine(unittest.TestCase):
         self.assertNotIn(None, phases, lines)
         self.assertEqual({number(match.group("total")) for _, match in phases}, {n})
         names = [name for name, _ in phases]
-        order = [name for name, _ in PHASE_LINES]
-        self.assertEqual(names, sorted(names, key=order.index), "phases out of order")
+        # The route peels its first layers by the plain loop before it
+        # triangulates what is left: on a slow machine their lines are drawn.
+        runs = [name for i, name in enumerate(names) if i == 0 or names[i - 1] != name]
+        self.assertIn(runs, [["merging", "triangulating", "peeling"],
+                             ["merging", "peeling", "triangulating", "peeling"]], "phases out of order")
         # The first line is drawn as the run starts; the triangulation of
         # this many points takes several tenths of a second, the peeling
         # more.
