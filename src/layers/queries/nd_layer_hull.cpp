@@ -1,5 +1,7 @@
 #include "queries/nd_layer_hull.h"
 
+#include <CGAL/FPU.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -90,6 +92,7 @@ bool inFlat(const LayerHullNd& hull, const double* q) {
 
 void orientFacets(LayerHullNd& hull, size_t count) {
     const size_t m = hull.axes.size();
+    CGAL::Protect_FPU_rounding<true> upward;
     std::vector<HyperplaneForm> kept;
     std::vector<int8_t> inside;
     for (HyperplaneForm& plane : hull.facets) {
@@ -97,7 +100,7 @@ void orientFacets(LayerHullNd& hull, size_t count) {
         // the first one off it tells which side that is.
         int side = 0;
         for (size_t i = 0; i < count && side == 0; ++i)
-            side = formSign(plane, hull.projected.data() + i * m, ownAxes(m));
+            side = formSignRoundedUp(plane, hull.projected.data() + i * m, ownAxes(m));
         if (side == 0)
             continue;
         kept.push_back(std::move(plane));
@@ -161,8 +164,9 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     std::vector<double> own(m);
     for (size_t t = 0; t < m; ++t)
         own[t] = q[hull.axes[t]];
+    CGAL::Protect_FPU_rounding<true> upward;
     auto outside = [&](size_t f) {
-        int side = formSign(hull.facets[f], own.data(), ownAxes(m));
+        int side = formSignRoundedUp(hull.facets[f], own.data(), ownAxes(m));
         return side != 0 && side != hull.inside[f];
     };
     if (lastSeparating < hull.facets.size() && outside(lastSeparating))

@@ -243,21 +243,33 @@ HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<c
     return form;
 }
 
-int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
+int formSignRoundedUp(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
     const size_t k = axes.size();
     if (form.usable) {
-        CGAL::Protect_FPU_rounding<true> upward;
         Interval sum(0);
         for (size_t i = 0; i < k; ++i)
             sum += Interval(form.low[i], form.high[i]) * (Interval(q[axes[i]]) - Interval(form.rows[0][axes[i]]));
         if (certain(sum))
             return sum.inf() > 0 ? 1 : -1;
     }
+    // A q at one of the rows (a point on its own facet) needs no rationals.
+    for (size_t i = 0; i < k; ++i) {
+        size_t same = 0;
+        while (same < k && q[axes[same]] == form.rows[i][axes[same]])
+            ++same;
+        if (same == k)
+            return 0;
+    }
     std::array<const double*, kMostAxes + 1> points;
     for (size_t i = 0; i < k; ++i)
         points[i] = form.rows[i];
     points[k] = q;
     return orientationOnAxes(std::span<const double* const>(points.data(), k + 1), axes);
+}
+
+int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
+    CGAL::Protect_FPU_rounding<true> upward;
+    return formSignRoundedUp(form, q, axes);
 }
 
 }  // namespace hullpeel
