@@ -7,8 +7,6 @@
 // rings alone. Peak RSS is the process's (sizes run smallest first).
 //
 //   plane-depth-bench [--threads N] [SIZE...]     (default sizes 10^4 10^5 10^6)
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,10 +19,13 @@
 #include "hullpeel/layer_rings.h"
 #include "hullpeel/peeling_depth.h"
 #include "hullpeel/run_settings.h"
+#include "bench_kit.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::peakMiB;
+using bench::seconds;
 
 std::vector<double> rows(const std::string& kind, size_t count, double spread, uint64_t seed) {
     std::mt19937_64 rng(seed);
@@ -36,27 +37,12 @@ std::vector<double> rows(const std::string& kind, size_t count, double spread, u
     return xy;
 }
 
-double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
-
-double peakMiB() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned threads = 0;
-    std::vector<size_t> sizes;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
-            threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else
-            sizes.push_back(static_cast<size_t>(std::strtod(argv[i], nullptr)));
-    }
-    if (sizes.empty())
-        sizes = {10000, 100000, 1000000};
+    const bench::SizesAndThreads parsed = bench::sizesAndThreads(argc, argv);
+    const unsigned threads = parsed.threads;
+    const std::vector<size_t>& sizes = parsed.sizes;
     std::printf("threads %u\n", hullpeel::usableThreads(threads));
     std::printf("%9s %9s %7s %8s %8s %8s %8s %8s %10s %8s %8s\n", "kind", "size", "layers", "total s", "peel s",
                 "polys s", "query s", "us/query", "mean depth", "rings s", "RSS MiB");

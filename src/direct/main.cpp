@@ -215,6 +215,19 @@ void runDepth(const CommandLine& line, ProgressLine& progress, const TestSeams& 
     finishOutput(report, input);
 }
 
+// The end of a hulls run, 2-d or 3-d, once the mesh is written: the
+// layers printed and standard output closed without fault before the mesh
+// file is renamed into place (see runHulls).
+void finishHulls(const CommandLine& line, const TestSeams& seams, OutputFile& mesh, std::span<const uint32_t> layers,
+                 const PointTable& table, const RunReport& report, InputSeconds input) {
+    closeOutputFile(mesh);
+    writeLayers(layers, table, line.labels);
+    closeStandardOutput();
+    holdFor(seams.holdBeforeReplacing);
+    completeOutputFile(mesh);
+    writeProfile(report, input);
+}
+
 // The polygons of 2-d layers, as runHulls does the 3-d hulls.
 void runPlaneHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& seams, OutputFile& mesh,
                    const PointTable& table, double readingStart) {
@@ -232,12 +245,7 @@ void runPlaneHulls(const CommandLine& line, ProgressLine& progress, const TestSe
         onPointFile(line, [&] { return hullpeel::layerRings(hullpeel::PointRows{decided, 2}, options); });
     eraseProgress(progress);
     writePlaneMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.coordinates, rings);
-    closeOutputFile(mesh);
-    writeLayers(rings.layers, table, line.labels);
-    closeStandardOutput();
-    holdFor(seams.holdBeforeReplacing);
-    completeOutputFile(mesh);
-    writeProfile(report, input);
+    finishHulls(line, seams, mesh, rings.layers, table, report, input);
 }
 
 // The mesh file is opened first, so that a name it cannot have fails
@@ -267,12 +275,7 @@ void runHulls(const CommandLine& line, ProgressLine& progress, const TestSeams& 
     hullpeel::LayerHulls hulls = onPointFile(line, [&] { return hullpeel::layerHulls(decided, options); });
     eraseProgress(progress);
     writeMesh(mesh, meshFormatFor(line.meshFile, line.ascii), table.points, hulls);
-    closeOutputFile(mesh);
-    writeLayers(hulls.layers, table, line.labels);
-    closeStandardOutput();
-    holdFor(seams.holdBeforeReplacing);
-    completeOutputFile(mesh);
-    writeProfile(report, input);
+    finishHulls(line, seams, mesh, hulls.layers, table, report, input);
 }
 
 void runTask(const CommandLine& line, ProgressLine& progress, const TestSeams& seams) {

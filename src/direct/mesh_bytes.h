@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,21 @@ inline void putInt(std::string& out, uint32_t value, bool ascii) {
         putNumber(out, value);
     else
         putLittleEndian(out, static_cast<int32_t>(value));
+}
+
+// A vertex of a PLY or OFF file: "x y z" and a line end in text, three
+// little-endian doubles in binary.
+inline void putVertex(std::string& out, double x, double y, double z, bool ascii) {
+    for (double c : {x, y, z}) {
+        if (ascii) {
+            putNumber(out, c);
+            out += ' ';
+        } else {
+            putLittleEndian(out, c);
+        }
+    }
+    if (ascii)
+        out.back() = '\n';
 }
 
 // The header of a PLY file: the vertices as double x, y, z, the faces as

@@ -16,16 +16,7 @@ void writePly(MeshWriter& writer, bool ascii, std::span<const hullpeel::Point3> 
     // faces are what every reader expects, and all it needs.
     out += plyHeader(ascii, points.size(), hulls.triangles.size(), hulls.segments.size());
     for (const hullpeel::Point3& p : points) {
-        for (double c : {p.x, p.y, p.z}) {
-            if (ascii) {
-                putNumber(out, c);
-                out += ' ';
-            } else {
-                putLittleEndian(out, c);
-            }
-        }
-        if (ascii)
-            out.back() = '\n';
+        putVertex(out, p.x, p.y, p.z, ascii);
         writer.flushIfFull();
     }
     for (size_t i = 0; i < hulls.triangles.size(); ++i) {
@@ -60,12 +51,7 @@ void writeOff(MeshWriter& writer, std::span<const hullpeel::Point3> points, cons
     std::string& out = writer.buffer;
     out += "OFF\n" + std::to_string(points.size()) + " " + std::to_string(hulls.triangles.size()) + " 0\n";
     for (const hullpeel::Point3& p : points) {
-        putNumber(out, p.x);
-        out += ' ';
-        putNumber(out, p.y);
-        out += ' ';
-        putNumber(out, p.z);
-        out += '\n';
+        putVertex(out, p.x, p.y, p.z, true);
         writer.flushIfFull();
     }
     for (const auto& triangle : hulls.triangles) {

@@ -71,25 +71,12 @@ void writeGeoJson(MeshWriter& writer, std::span<const double> xy, const hullpeel
     out += "\n]}\n";
 }
 
-void putVertex(std::string& out, double x, double y, bool ascii) {
-    for (double c : {x, y, 0.0}) {
-        if (ascii) {
-            putNumber(out, c);
-            out += ' ';
-        } else {
-            putLittleEndian(out, c);
-        }
-    }
-    if (ascii)
-        out.back() = '\n';
-}
-
 void writePly(MeshWriter& writer, bool ascii, std::span<const double> xy, const hullpeel::LayerRings& rings) {
     std::string& out = writer.buffer;
     const size_t rows = xy.size() / 2;
     out += plyHeader(ascii, rows, 0, edgeCount(rings));
     for (size_t i = 0; i < rows; ++i) {
-        putVertex(out, xy[2 * i], xy[2 * i + 1], ascii);
+        putVertex(out, xy[2 * i], xy[2 * i + 1], 0.0, ascii);
         writer.flushIfFull();
     }
     auto putEdge = [&](uint32_t from, uint32_t to, uint32_t layer) {
@@ -121,7 +108,7 @@ void writeOff(MeshWriter& writer, std::span<const double> xy, const hullpeel::La
         polygons += ringOf(rings, k).size() >= 3 ? 1 : 0;
     out += "OFF\n" + std::to_string(rows) + " " + std::to_string(polygons) + " 0\n";
     for (size_t i = 0; i < rows; ++i) {
-        putVertex(out, xy[2 * i], xy[2 * i + 1], true);
+        putVertex(out, xy[2 * i], xy[2 * i + 1], 0.0, true);
         writer.flushIfFull();
     }
     for (size_t k = 0; k < layerCount(rings); ++k) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 
 std::string directBinary() { return HULLPEEL_DIRECT_BINARY; }
 
@@ -45,6 +46,14 @@ std::string randomPoints(const std::string& kind, size_t count, unsigned seed) {
         text += line;
     }
     return text;
+}
+
+std::vector<int> layersOf(const std::string& output) {
+    std::vector<int> layers;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        layers.push_back(std::stoi(line));
+    return layers;
 }
 
 std::vector<int> layerCounts(const std::string& output) {

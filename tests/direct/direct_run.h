@@ -25,5 +25,8 @@ size_t largeSetSize();
 std::string randomPoints(const std::string& kind, size_t count, unsigned seed);
 
 
+// One layer number per line, in the lines' order.
+std::vector<int> layersOf(const std::string& output);
+
 // One layer number per line, counted.
 std::vector<int> layerCounts(const std::string& output);

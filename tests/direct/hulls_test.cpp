@@ -18,14 +18,6 @@
 
 namespace {
 
-std::vector<int> layersOf(const std::string& out) {
-    std::vector<int> layers;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        layers.push_back(std::stoi(line));
-    return layers;
-}
-
 std::vector<std::array<double, 3>> coordinatesOf(const std::string& csv) {
     std::vector<std::array<double, 3>> rows;
     std::istringstream in(csv);

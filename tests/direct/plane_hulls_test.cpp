@@ -14,7 +14,6 @@
 #include <map>
 #include <random>
 #include <set>
-#include <sstream>
 
 #include "direct_run.h"
 #include "mesh_reader.h"
@@ -80,14 +79,6 @@ const PlaneCase planeCases[] = {
     {"a grid of few values", seededRows(300, 4, 250000, 5), SIZE_MAX, SIZE_MAX},
     {"uniform, six decimals", seededRows(2000, 1000000, 1, 6), SIZE_MAX, SIZE_MAX},
 };
-
-std::vector<int> layersOf(const std::string& out) {
-    std::vector<int> layers;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        layers.push_back(std::stoi(line));
-    return layers;
-}
 
 __extension__ typedef __int128 Wide;
 

@@ -2,10 +2,27 @@
 // expected and aborts, so libFuzzer keeps the input as a crash.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+// The values a target draws once the input's bytes run out: a SplitMix64
+// stream seeded by all the input's bytes, so each input has its own.
+inline uint64_t inputSeed(std::string_view input) {
+    uint64_t stream = 0;
+    for (unsigned char b : input)
+        stream = stream * 1099511628211ull + b;
+    return stream;
+}
+
+inline uint64_t splitMix(uint64_t& state) {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
 
 inline std::string visibleBytes(std::string_view text) {
     std::string out;

@@ -17,13 +17,6 @@
 
 namespace {
 
-uint64_t splitMix(uint64_t& state) {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
 std::string describe(const std::vector<layers_check::PlainPoint>& points, const std::vector<uint32_t>& engine,
                      const std::vector<uint32_t>& reference) {
     std::string out;
@@ -50,9 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     recipe.transform = transforms[data[2] % transforms.size()];
     recipe.count = 4 + data[3] % 57;
 
-    uint64_t stream = 0;
-    for (uint8_t b : input)
-        stream = stream * 1099511628211ull + b;
+    uint64_t stream = inputSeed(input);
     size_t at = 4;
     layers_check::Draw draw = [&]() -> uint64_t {
         if (at + 8 > size)

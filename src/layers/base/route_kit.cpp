@@ -13,6 +13,19 @@ void deliverRecord(RunRecord record, size_t distinct, const LayerOptions& option
         *options.profile = record.profile;
 }
 
+std::function<void()> throttledPeelingCheck(const LayerOptions& options, const uint32_t& layer,
+                                            const size_t& pointsLeft) {
+    if (!options.progress)
+        return {};
+    return [&options, &layer, &pointsLeft, lastCall = std::chrono::steady_clock::now()]() mutable {
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastCall < std::chrono::milliseconds(100))
+            return;
+        lastCall = now;
+        options.progress({Phase::peeling, layer, pointsLeft});
+    };
+}
+
 EmptyLayer::EmptyLayer() : std::logic_error("convexLayers: a layer without points") {}
 
 void checkPointCount(size_t count) {

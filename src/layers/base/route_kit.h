@@ -1,13 +1,15 @@
 // What every route's driver shares (driver/convex_layers.cpp for 3-d,
 // plane/plane_layers.cpp, space/qhull_layers_nd.cpp): the mark of a point
 // without a layer, the compaction of what is left, the clock of the
-// phases, the record of the run's times and profile, and the error of a
-// hull step that found no point.
+// phases, the record of the run's times and profile, the throttled
+// progress check within a hull step, and the error of a hull step that
+// found no point.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -63,6 +65,13 @@ inline void checkLayerFound(const std::vector<uint32_t>& found) {
     if (found.empty())
         throw EmptyLayer();
 }
+
+// The check a long hull step calls often (at 8-d one hull of 2,000 points
+// takes minutes, and the progress call is where a caller stops the run):
+// at most every 100 ms it reports peeling `layer` with `pointsLeft`, both
+// read at the call. Empty when the options ask for no progress.
+std::function<void()> throttledPeelingCheck(const LayerOptions& options, const uint32_t& layer,
+                                            const size_t& pointsLeft);
 
 // Throws TooManyPoints when `count` points are more than 32-bit indices
 // can number with one value kept free as kNoLayer.

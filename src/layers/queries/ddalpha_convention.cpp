@@ -1,6 +1,5 @@
 #include "queries/ddalpha_convention.h"
 
-#include <chrono>
 #include <functional>
 #include <numeric>
 
@@ -76,16 +75,8 @@ std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& o
     std::vector<uint32_t> layers(data.size(), kNoLayer);
     size_t rowsLeft = data.size();
     uint32_t layer = 0;
-    auto lastCall = std::chrono::steady_clock::now();
-    std::function<void()> check;
-    if (options.progress)
-        check = [&] {
-            auto now = std::chrono::steady_clock::now();
-            if (now - lastCall < std::chrono::milliseconds(100))
-                return;
-            lastCall = now;
-            options.progress({Phase::peeling, layer, rowsLeft});
-        };
+    // Within a hull too (base/route_kit.h).
+    std::function<void()> check = throttledPeelingCheck(options, layer, rowsLeft);
     LayerHull hull(rows, options.engine);
     for (; rowsLeft > d + 1; ++layer) {
         if (options.progress)

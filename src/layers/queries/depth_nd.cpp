@@ -5,9 +5,7 @@
 #include "queries/depth_nd.h"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <numeric>
 #include <utility>
 
 #include "hullpeel/run_settings.h"
@@ -42,21 +40,15 @@ std::vector<LayerHullNd> hullsOf(const PointRows& data, const std::vector<uint32
     std::vector<std::vector<double>> byLayer(layerCount);
     for (const auto& [k, i] : inLayer)
         byLayer[k].insert(byLayer[k].end(), rows.row(i), rows.row(i) + d);
-    std::vector<uint32_t> largestFirst(layerCount);
-    std::iota(largestFirst.begin(), largestFirst.end(), 0u);
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                     [&](uint32_t a, uint32_t b) { return byLayer[a].size() > byLayer[b].size(); });
+    std::vector<size_t> sizes(layerCount);
+    for (uint32_t k = 0; k < layerCount; ++k)
+        sizes[k] = byLayer[k].size();
     std::vector<LayerHullNd> hulls(layerCount);
-    std::atomic<size_t> next{0};
-    unsigned count = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), layerCount));
-    runOnOwnThreads(
-        count,
-        [&](const std::atomic<bool>& stop) {
-            for (size_t i = next++; i < largestFirst.size() && !stop; i = next++) {
-                uint32_t k = largestFirst[i];
-                hulls[k] = layerHullNd(byLayer[k], d, {});
-                std::vector<double>().swap(byLayer[k]);
-            }
+    runLargestFirst(
+        sizes, threads,
+        [&](uint32_t k) {
+            hulls[k] = layerHullNd(byLayer[k], d, {});
+            std::vector<double>().swap(byLayer[k]);
         },
         tick);
     return hulls;

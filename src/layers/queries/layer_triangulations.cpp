@@ -5,7 +5,6 @@
 #include <CGAL/property_map.h>
 
 #include <algorithm>
-#include <atomic>
 #include <numeric>
 #include <vector>
 
@@ -90,20 +89,14 @@ void triangulateLayers(std::span<const Point3> points, std::span<const uint32_t>
         return;
     RowsByLayer byLayer = rowsByLayer(layers, layerCount);
     auto sizeOf = [&](uint32_t k) { return byLayer.offsets[k + 1] - byLayer.offsets[k]; };
-    std::vector<uint32_t> largestFirst(layerCount);
-    std::iota(largestFirst.begin(), largestFirst.end(), 0u);
-    std::stable_sort(largestFirst.begin(), largestFirst.end(),
-                     [&](uint32_t a, uint32_t b) { return sizeOf(a) > sizeOf(b); });
-    std::atomic<size_t> next{0};
-    unsigned count = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), layerCount));
-    runOnOwnThreads(
-        count,
-        [&](const std::atomic<bool>& stop) {
-            for (size_t i = next++; i < largestFirst.size() && !stop; i = next++) {
-                uint32_t k = largestFirst[i];
-                auto first = byLayer.rows.begin() + static_cast<std::ptrdiff_t>(byLayer.offsets[k]);
-                built(k, triangulateRows(points, std::vector<uint32_t>(first, first + static_cast<std::ptrdiff_t>(sizeOf(k)))));
-            }
+    std::vector<size_t> sizes(layerCount);
+    for (uint32_t k = 0; k < layerCount; ++k)
+        sizes[k] = sizeOf(k);
+    runLargestFirst(
+        sizes, threads,
+        [&](uint32_t k) {
+            auto first = byLayer.rows.begin() + static_cast<std::ptrdiff_t>(byLayer.offsets[k]);
+            built(k, triangulateRows(points, std::vector<uint32_t>(first, first + static_cast<std::ptrdiff_t>(sizeOf(k)))));
         },
         tick);
 }

@@ -1,6 +1,9 @@
 #include "queries/nd_layer_hull.h"
 
+#include <CGAL/FPU.h>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <stdexcept>
@@ -13,6 +16,11 @@ namespace hullpeel {
 namespace {
 
 using Rational = CGAL::Gmpq;
+
+// The projected rows' own axes, 0..m-1: the facets' forms read them all.
+constexpr std::array<uint32_t, kMostAxes> kAllAxes{0, 1, 2, 3, 4, 5, 6, 7};
+
+std::span<const uint32_t> ownAxes(size_t m) { return std::span<const uint32_t>(kAllAxes.data(), m); }
 
 // The flat of the rows: their differences to the first row reduced
 // exactly (rows echelon, each pivot 1 and alone in its column).
@@ -84,15 +92,15 @@ bool inFlat(const LayerHullNd& hull, const double* q) {
 
 void orientFacets(LayerHullNd& hull, size_t count) {
     const size_t m = hull.axes.size();
-    SidesGuard guard;
-    std::vector<FacetPlane> kept;
+    CGAL::Protect_FPU_rounding<true> upward;
+    std::vector<HyperplaneForm> kept;
     std::vector<int8_t> inside;
-    for (FacetPlane& plane : hull.facets) {
+    for (HyperplaneForm& plane : hull.facets) {
         // Every point of the layer is on the facet or on its inner side:
         // the first one off it tells which side that is.
         int side = 0;
         for (size_t i = 0; i < count && side == 0; ++i)
-            side = sideOf(plane, hull.projected.data() + i * m, m);
+            side = formSignRoundedUp(plane, hull.projected.data() + i * m, ownAxes(m));
         if (side == 0)
             continue;
         kept.push_back(std::move(plane));
@@ -132,14 +140,11 @@ LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, const std::fu
     CertifiedHullNd certified = certifiedHullNd(rows, d, all, check);
     if (certified.affineDimension != m)
         throw std::logic_error("the certified hull's flat is not the layer's");
-    {
-        SidesGuard guard;
-        for (size_t f = 0; f < certified.facetCount(); ++f) {
-            std::vector<const double*> vertices(m);
-            for (size_t j = 0; j < m; ++j)
-                vertices[j] = hull.projected.data() + static_cast<size_t>(certified.facets[f * m + j]) * m;
-            hull.facets.push_back(facetPlane(std::move(vertices), m));
-        }
+    for (size_t f = 0; f < certified.facetCount(); ++f) {
+        std::array<const double*, kMostAxes> vertices{};
+        for (size_t j = 0; j < m; ++j)
+            vertices[j] = hull.projected.data() + static_cast<size_t>(certified.facets[f * m + j]) * m;
+        hull.facets.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
     }
     orientFacets(hull, count);
     return hull;
@@ -159,9 +164,9 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     std::vector<double> own(m);
     for (size_t t = 0; t < m; ++t)
         own[t] = q[hull.axes[t]];
-    SidesGuard guard;
+    CGAL::Protect_FPU_rounding<true> upward;
     auto outside = [&](size_t f) {
-        int side = sideOf(hull.facets[f], own.data(), m);
+        int side = formSignRoundedUp(hull.facets[f], own.data(), ownAxes(m));
         return side != 0 && side != hull.inside[f];
     };
     if (lastSeparating < hull.facets.size() && outside(lastSeparating))

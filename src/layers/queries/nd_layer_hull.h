@@ -5,7 +5,7 @@
 // the layer's m-dimensional hull on m axes that tell the flat's points
 // apart (a projection that is one to one on the flat, so it keeps every
 // hull). In m >= 2 dimensions the hull is its facets, each oriented by an
-// exact sign (nd_orientation.h); a query on a facet is held.
+// exact sign (space/exact_orientation_nd.h); a query on a facet is held.
 #pragma once
 
 #include <CGAL/Gmpq.h>
@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-#include "queries/nd_orientation.h"
+#include "space/exact_orientation_nd.h"
 
 namespace hullpeel {
 
@@ -30,7 +30,7 @@ struct LayerHullNd {
     std::vector<double> origin;
     std::vector<std::vector<CGAL::Gmpq>> directions;
     std::vector<double> projected;  // the points on `axes`, m values each
-    std::vector<FacetPlane> facets;  // m >= 2
+    std::vector<HyperplaneForm> facets;  // m >= 2, on the axes 0..m-1 of `projected`
     std::vector<int8_t> inside;      // the side of each facet the points are on
 };
 

@@ -1,6 +1,5 @@
 #include "space/exact_layers_nd.h"
 
-#include <chrono>
 #include <functional>
 #include <numeric>
 
@@ -16,17 +15,8 @@ std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount,
     std::iota(left.begin(), left.end(), 0u);
     size_t inputLeft = inputCount;
     uint32_t layer = 0;
-    // Within a hull too, as the qhull engine's loop (qhull_layers_nd.cpp).
-    auto lastCall = std::chrono::steady_clock::now();
-    std::function<void()> check;
-    if (options.progress)
-        check = [&] {
-            auto now = std::chrono::steady_clock::now();
-            if (now - lastCall < std::chrono::milliseconds(100))
-                return;
-            lastCall = now;
-            options.progress({Phase::peeling, layer, inputLeft});
-        };
+    // Within a hull too (base/route_kit.h).
+    std::function<void()> check = throttledPeelingCheck(options, layer, inputLeft);
     for (; !left.empty(); ++layer) {
         if (options.progress)
             options.progress({Phase::peeling, layer, inputLeft});

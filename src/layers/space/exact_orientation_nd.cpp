@@ -18,70 +18,111 @@ using Interval = CGAL::Interval_nt<false>;
 
 bool certain(const Interval& x) { return x.inf() > 0 || x.sup() < 0; }
 
-// Gaussian elimination on intervals with the largest pivot; 0 when some
-// pivot's sign is uncertain (the exact pass decides).
-int intervalSign(std::span<const double* const> points, std::span<const uint32_t> axes) {
-    const size_t k = axes.size();
-    std::array<std::array<Interval, kMostAxes>, kMostAxes> m;
-    for (size_t r = 0; r < k; ++r)
-        for (size_t c = 0; c < k; ++c)
-            m[r][c] = Interval(points[r + 1][axes[c]]) - Interval(points[0][axes[c]]);
-    int sign = 1;
-    for (size_t col = 0; col < k; ++col) {
+template <class Number>
+using Square = std::array<std::array<Number, kMostAxes>, kMostAxes>;
+
+// Brings the first `rows` rows of m (`columns` >= rows columns read) to
+// echelon form on intervals, the largest pivot first; false when some
+// pivot's sign is uncertain (the exact pass decides). `parity` is -1 after
+// an odd count of row swaps.
+bool intervalEchelon(Square<Interval>& m, size_t rows, size_t columns, int& parity) {
+    parity = 1;
+    for (size_t col = 0; col < rows; ++col) {
         size_t pivot = col;
         double best = -1;
-        for (size_t r = col; r < k; ++r) {
-            double size = std::fabs(CGAL::to_double(m[r][col]));
-            if (size > best) {
-                best = size;
+        for (size_t r = col; r < rows; ++r) {
+            double magnitude = std::fabs(CGAL::to_double(m[r][col]));
+            if (magnitude > best) {
+                best = magnitude;
                 pivot = r;
             }
         }
         if (!certain(m[pivot][col]))
-            return 0;
+            return false;
         if (pivot != col) {
             std::swap(m[pivot], m[col]);
-            sign = -sign;
+            parity = -parity;
         }
-        if (m[col][col].sup() < 0)
-            sign = -sign;
-        for (size_t r = col + 1; r < k; ++r) {
+        for (size_t r = col + 1; r < rows; ++r) {
             Interval factor = m[r][col] / m[col][col];
-            for (size_t c = col + 1; c < k; ++c)
+            for (size_t c = col + 1; c < columns; ++c)
                 m[r][c] -= factor * m[col][c];
         }
     }
+    return true;
+}
+
+// The same in rationals, the first nonzero pivot first; false when a
+// column has none (the determinant is 0).
+bool exactEchelon(Square<CGAL::Gmpq>& m, size_t size, int& parity) {
+    parity = 1;
+    for (size_t col = 0; col < size; ++col) {
+        size_t pivot = col;
+        while (pivot < size && m[pivot][col] == 0)
+            ++pivot;
+        if (pivot == size)
+            return false;
+        if (pivot != col) {
+            std::swap(m[pivot], m[col]);
+            parity = -parity;
+        }
+        for (size_t r = col + 1; r < size; ++r) {
+            if (m[r][col] == 0)
+                continue;
+            CGAL::Gmpq factor = m[r][col] / m[col][col];
+            for (size_t c = col + 1; c < size; ++c)
+                m[r][c] -= factor * m[col][c];
+        }
+    }
+    return true;
+}
+
+// The sign of the rational echelon form's determinant: its pivots' signs.
+int echelonSign(const Square<CGAL::Gmpq>& m, size_t size, int parity) {
+    int sign = parity;
+    for (size_t col = 0; col < size; ++col)
+        if (m[col][col] < 0)
+            sign = -sign;
+    return sign;
+}
+
+// The echelon form's determinant: the product of the pivots.
+template <class Number>
+Number echelonProduct(const Square<Number>& m, size_t size, int parity) {
+    Number value(1);
+    if (parity < 0)
+        value = -value;
+    for (size_t col = 0; col < size; ++col)
+        value *= m[col][col];
+    return value;
+}
+
+int intervalSign(std::span<const double* const> points, std::span<const uint32_t> axes) {
+    const size_t k = axes.size();
+    Square<Interval> m;
+    for (size_t r = 0; r < k; ++r)
+        for (size_t c = 0; c < k; ++c)
+            m[r][c] = Interval(points[r + 1][axes[c]]) - Interval(points[0][axes[c]]);
+    int parity = 1;
+    if (!intervalEchelon(m, k, k, parity))
+        return 0;
+    int sign = parity;
+    for (size_t col = 0; col < k; ++col)
+        if (m[col][col].sup() < 0)
+            sign = -sign;
     return sign;
 }
 
 int exactSign(std::span<const double* const> points, std::span<const uint32_t> axes) {
     const size_t k = axes.size();
-    std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostAxes> m;
+    Square<CGAL::Gmpq> m;
     for (size_t r = 0; r < k; ++r)
         for (size_t c = 0; c < k; ++c)
             m[r][c] = CGAL::Gmpq(points[r + 1][axes[c]]) - CGAL::Gmpq(points[0][axes[c]]);
-    int sign = 1;
-    for (size_t col = 0; col < k; ++col) {
-        size_t pivot = col;
-        while (pivot < k && m[pivot][col] == 0)
-            ++pivot;
-        if (pivot == k)
-            return 0;
-        if (pivot != col) {
-            std::swap(m[pivot], m[col]);
-            sign = -sign;
-        }
-        if (m[col][col] < 0)
-            sign = -sign;
-        for (size_t r = col + 1; r < k; ++r) {
-            if (m[r][col] == 0)
-                continue;
-            CGAL::Gmpq factor = m[r][col] / m[col][col];
-            for (size_t c = col + 1; c < k; ++c)
-                m[r][c] -= factor * m[col][c];
-        }
-    }
-    return sign;
+    int parity = 1;
+    if (!exactEchelon(m, k, parity))
+        return 0;
+    return echelonSign(m, k, parity);
 }
 
 }  // namespace
@@ -113,57 +154,20 @@ int differenceDotSign(std::span<const double> h, const double* a, const double* 
 namespace {
 
 // The determinant of the first `size` rows and columns of m, enclosed;
-// nothing when a pivot's sign is uncertain.
-bool intervalDeterminant(std::array<std::array<Interval, kMostAxes>, kMostAxes> m, size_t size, Interval& value) {
-    value = Interval(1);
-    for (size_t col = 0; col < size; ++col) {
-        size_t pivot = col;
-        double best = -1;
-        for (size_t r = col; r < size; ++r) {
-            double magnitude = std::fabs(CGAL::to_double(m[r][col]));
-            if (magnitude > best) {
-                best = magnitude;
-                pivot = r;
-            }
-        }
-        if (!certain(m[pivot][col]))
-            return false;
-        if (pivot != col) {
-            std::swap(m[pivot], m[col]);
-            value = -value;
-        }
-        value *= m[col][col];
-        for (size_t r = col + 1; r < size; ++r) {
-            Interval factor = m[r][col] / m[col][col];
-            for (size_t c = col + 1; c < size; ++c)
-                m[r][c] -= factor * m[col][c];
-        }
-    }
+// false when a pivot's sign is uncertain.
+bool intervalDeterminant(Square<Interval> m, size_t size, Interval& value) {
+    int parity = 1;
+    if (!intervalEchelon(m, size, size, parity))
+        return false;
+    value = echelonProduct(m, size, parity);
     return true;
 }
 
-CGAL::Gmpq exactDeterminant(std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostAxes> m, size_t size) {
-    CGAL::Gmpq value(1);
-    for (size_t col = 0; col < size; ++col) {
-        size_t pivot = col;
-        while (pivot < size && m[pivot][col] == 0)
-            ++pivot;
-        if (pivot == size)
-            return CGAL::Gmpq(0);
-        if (pivot != col) {
-            std::swap(m[pivot], m[col]);
-            value = -value;
-        }
-        value *= m[col][col];
-        for (size_t r = col + 1; r < size; ++r) {
-            if (m[r][col] == 0)
-                continue;
-            CGAL::Gmpq factor = m[r][col] / m[col][col];
-            for (size_t c = col + 1; c < size; ++c)
-                m[r][c] -= factor * m[col][c];
-        }
-    }
-    return value;
+CGAL::Gmpq exactDeterminant(Square<CGAL::Gmpq> m, size_t size) {
+    int parity = 1;
+    if (!exactEchelon(m, size, parity))
+        return CGAL::Gmpq(0);
+    return echelonProduct(m, size, parity);
 }
 
 }  // namespace
@@ -180,34 +184,14 @@ namespace {
 bool cofactorsByElimination(std::span<const double* const> rows, std::span<const uint32_t> axes,
                             HyperplaneForm& form) {
     const size_t k = axes.size();
-    std::array<std::array<Interval, kMostAxes>, kMostAxes - 1> m;
+    Square<Interval> m;
     for (size_t r = 0; r + 1 < k; ++r)
         for (size_t c = 0; c < k; ++c)
             m[r][c] = Interval(rows[r + 1][axes[c]]) - Interval(rows[0][axes[c]]);
-    Interval last(1);
-    for (size_t col = 0; col + 1 < k; ++col) {
-        size_t pivot = col;
-        double best = -1;
-        for (size_t r = col; r + 1 < k; ++r) {
-            double magnitude = std::fabs(CGAL::to_double(m[r][col]));
-            if (magnitude > best) {
-                best = magnitude;
-                pivot = r;
-            }
-        }
-        if (!certain(m[pivot][col]))
-            return false;
-        if (pivot != col) {
-            std::swap(m[pivot], m[col]);
-            last = -last;
-        }
-        last *= m[col][col];
-        for (size_t r = col + 1; r + 1 < k; ++r) {
-            Interval factor = m[r][col] / m[col][col];
-            for (size_t c = col + 1; c < k; ++c)
-                m[r][c] -= factor * m[col][c];
-        }
-    }
+    int parity = 1;
+    if (!intervalEchelon(m, k - 1, k, parity))
+        return false;
+    Interval last = echelonProduct(m, k - 1, parity);
     std::array<Interval, kMostAxes> n;
     n[k - 1] = Interval(1);
     for (size_t j = k - 1; j-- > 0;) {
@@ -236,14 +220,14 @@ HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<c
     if (cofactorsByElimination(rows, axes, form))
         return form;
     for (size_t j = 0; j < k; ++j) {
-        std::array<std::array<Interval, kMostAxes>, kMostAxes> minor;
+        Square<Interval> minor;
         for (size_t r = 0; r + 1 < k; ++r)
             for (size_t c = 0, mc = 0; c < k; ++c)
                 if (c != j)
                     minor[r][mc++] = Interval(rows[r + 1][axes[c]]) - Interval(rows[0][axes[c]]);
         Interval value;
         if (!intervalDeterminant(minor, k - 1, value)) {
-            std::array<std::array<CGAL::Gmpq, kMostAxes>, kMostAxes> exact;
+            Square<CGAL::Gmpq> exact;
             for (size_t r = 0; r + 1 < k; ++r)
                 for (size_t c = 0, mc = 0; c < k; ++c)
                     if (c != j)
@@ -259,21 +243,33 @@ HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<c
     return form;
 }
 
-int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
+int formSignRoundedUp(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
     const size_t k = axes.size();
     if (form.usable) {
-        CGAL::Protect_FPU_rounding<true> upward;
         Interval sum(0);
         for (size_t i = 0; i < k; ++i)
             sum += Interval(form.low[i], form.high[i]) * (Interval(q[axes[i]]) - Interval(form.rows[0][axes[i]]));
         if (certain(sum))
             return sum.inf() > 0 ? 1 : -1;
     }
+    // A q at one of the rows (a point on its own facet) needs no rationals.
+    for (size_t i = 0; i < k; ++i) {
+        size_t same = 0;
+        while (same < k && q[axes[same]] == form.rows[i][axes[same]])
+            ++same;
+        if (same == k)
+            return 0;
+    }
     std::array<const double*, kMostAxes + 1> points;
     for (size_t i = 0; i < k; ++i)
         points[i] = form.rows[i];
     points[k] = q;
     return orientationOnAxes(std::span<const double* const>(points.data(), k + 1), axes);
+}
+
+int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {
+    CGAL::Protect_FPU_rounding<true> upward;
+    return formSignRoundedUp(form, q, axes);
 }
 
 }  // namespace hullpeel

@@ -37,4 +37,9 @@ struct HyperplaneForm {
 HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes);
 int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes);
 
+// formSign for a caller that already rounds upward around many calls (a
+// CGAL::Protect_FPU_rounding<true> of its own): setting the rounding at
+// every call would cost more than the interval sum itself.
+int formSignRoundedUp(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes);
+
 }  // namespace hullpeel

@@ -1,6 +1,5 @@
 #include "space/qhull_layers_nd.h"
 
-#include <chrono>
 #include <functional>
 #include <numeric>
 
@@ -18,18 +17,8 @@ std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount,
     std::vector<double> packed;
     size_t inputLeft = inputCount;
     uint32_t layer = 0;
-    // Within a hull too: at 8-d one hull of 2,000 points takes minutes, and
-    // the progress call is where a caller stops the run.
-    auto lastCall = std::chrono::steady_clock::now();
-    std::function<void()> check;
-    if (options.progress)
-        check = [&] {
-            auto now = std::chrono::steady_clock::now();
-            if (now - lastCall < std::chrono::milliseconds(100))
-                return;
-            lastCall = now;
-            options.progress({Phase::peeling, layer, inputLeft});
-        };
+    // Within a hull too (base/route_kit.h).
+    std::function<void()> check = throttledPeelingCheck(options, layer, inputLeft);
     for (; !left.empty(); ++layer) {
         if (options.progress)
             options.progress({Phase::peeling, layer, inputLeft});

@@ -6,6 +6,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,23 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
         std::rethrow_exception(startFailure);
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void runLargestFirst(std::span<const size_t> sizes, unsigned threads, const std::function<void(uint32_t task)>& work,
+                     const std::function<void()>& tick) {
+    std::vector<uint32_t> largestFirst(sizes.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0u);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(),
+                     [&](uint32_t a, uint32_t b) { return sizes[a] > sizes[b]; });
+    std::atomic<size_t> next{0};
+    unsigned count = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), sizes.size()));
+    runOnOwnThreads(
+        count,
+        [&](const std::atomic<bool>& stop) {
+            for (size_t i = next++; i < largestFirst.size() && !stop; i = next++)
+                work(largestFirst[i]);
+        },
+        tick);
 }
 
 }  // namespace hullpeel

@@ -6,7 +6,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 
 namespace hullpeel {
 
@@ -18,6 +21,13 @@ namespace hullpeel {
 // a worker throws or `tick` throws. The exception of `tick`, else the
 // first of a worker, is rethrown once every thread has ended.
 void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
+                     const std::function<void()>& tick);
+
+// Runs `work(task)` once for every task below sizes.size() on up to
+// `threads` threads of their own (at least one, no more than the tasks),
+// the largest sizes first, ties in task order, so that the largest task
+// never starts last. `tick` and exceptions as runOnOwnThreads.
+void runLargestFirst(std::span<const size_t> sizes, unsigned threads, const std::function<void(uint32_t task)>& work,
                      const std::function<void()>& tick);
 
 }  // namespace hullpeel
