@@ -1,38 +1,16 @@
 #include "space/exact_layers_nd.h"
 
-#include <functional>
-#include <numeric>
-
 #include "space/exact_hull_nd.h"
+#include "space/layer_by_layer.h"
 
 namespace hullpeel {
 
 std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
                                     RunRecord& record) {
-    PhaseClock clock;
-    std::vector<uint32_t> layerOf(rows.size(), kNoLayer);
-    std::vector<uint32_t> left(rows.size());
-    std::iota(left.begin(), left.end(), 0u);
-    size_t inputLeft = inputCount;
-    uint32_t layer = 0;
-    // Within a hull too (base/route_kit.h).
-    std::function<void()> check = throttledPeelingCheck(options, layer, inputLeft);
-    for (; !left.empty(); ++layer) {
-        if (options.progress)
-            options.progress({Phase::peeling, layer, inputLeft});
-        CertifiedHullNd hull = certifiedHullNd(rows.coordinates, rows.dimension, left, check);
-        checkLayerFound(hull.vertices);
-        record.visits += left.size();
-        for (uint32_t v : hull.vertices) {
-            layerOf[v] = layer;
-            inputLeft -= rows.copies[v];
-        }
-        keepUnpeeled(left, layerOf);
-    }
-    record.times.layers = layer;
-    record.profile.neighboursFrom = layer;
-    record.times.peeling = record.profile.plainLoop = clock.lap();
-    return layerOf;
+    return layerByLayer(rows, inputCount, options, record,
+                        [&](std::span<const uint32_t> left, uint32_t, const std::function<void()>& check) {
+                            return certifiedHullNd(rows.coordinates, rows.dimension, left, check).vertices;
+                        });
 }
 
 }  // namespace hullpeel

@@ -1,43 +1,21 @@
 #include "space/qhull_layers_nd.h"
 
-#include <functional>
-#include <numeric>
-
 #include "hull/qhull_rows.h"
+#include "space/layer_by_layer.h"
 
 namespace hullpeel {
 
 std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
                                     RunRecord& record) {
-    PhaseClock clock;
     const size_t d = rows.dimension;
-    std::vector<uint32_t> layerOf(rows.size(), kNoLayer);
-    std::vector<uint32_t> left(rows.size());
-    std::iota(left.begin(), left.end(), 0u);
     std::vector<double> packed;
-    size_t inputLeft = inputCount;
-    uint32_t layer = 0;
-    // Within a hull too (base/route_kit.h).
-    std::function<void()> check = throttledPeelingCheck(options, layer, inputLeft);
-    for (; !left.empty(); ++layer) {
-        if (options.progress)
-            options.progress({Phase::peeling, layer, inputLeft});
-        packed.clear();
-        for (uint32_t i : left)
-            packed.insert(packed.end(), rows.row(i), rows.row(i) + d);
-        std::vector<uint32_t> found = qhullRowLayer(packed, d, left, layer, check);
-        checkLayerFound(found);
-        record.visits += left.size();
-        for (uint32_t v : found) {
-            layerOf[v] = layer;
-            inputLeft -= rows.copies[v];
-        }
-        keepUnpeeled(left, layerOf);
-    }
-    record.times.layers = layer;
-    record.profile.neighboursFrom = layer;
-    record.times.peeling = record.profile.plainLoop = clock.lap();
-    return layerOf;
+    return layerByLayer(rows, inputCount, options, record,
+                        [&](std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check) {
+                            packed.clear();
+                            for (uint32_t i : left)
+                                packed.insert(packed.end(), rows.row(i), rows.row(i) + d);
+                            return qhullRowLayer(packed, d, left, layer, check);
+                        });
 }
 
 }  // namespace hullpeel
