@@ -14,7 +14,9 @@
 
 #include "hullpeel/any_dimension.h"
 #include "lp_reference_nd.h"
+#include "points/distinct_rows.h"
 #include "space/exact_hull_nd.h"
+#include "space/exact_layers_nd.h"
 #include "space/triangulated_hull.h"
 #include "uniform_rows.h"
 
@@ -30,6 +32,27 @@ std::vector<uint32_t> layersOf(const std::vector<double>& rows, size_t d, LayerE
     options.engine = engine;
     options.threads = threads;
     return hullpeel::convexLayers(PointRows{rows, d}, options);
+}
+
+// The exact engine with witnesses from 8 rows without one, so that these
+// small sets take the path of large ones (witnessed_corners.h); `given`
+// adds up the witnesses it gave.
+std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t d, size_t& given) {
+    hullpeel::DistinctRows distinct = hullpeel::distinctRowsOf(PointRows{rows, d});
+    hullpeel::RunRecord record;
+    hullpeel::WitnessTuning tuning;
+    tuning.from = 8;
+    tuning.sampleSize = 64;
+    // One sample layer peeled: a lattice's deep set keeps rows inside.
+    tuning.firstShare = 0.05;
+    tuning.layersAhead = 1;
+    tuning.upToDimension = 8;
+    tuning.witnessesGiven = &given;
+    std::vector<uint32_t> layers = hullpeel::exactLayersNd(distinct, rows.size() / d, LayerOptions{}, record, tuning);
+    std::vector<uint32_t> ofRows;
+    for (uint32_t r : distinct.distinctOf)
+        ofRows.push_back(layers[r]);
+    return ofRows;
 }
 
 // {0,1,2}^d and each point's count of coordinates 1, its layer.
@@ -81,6 +104,11 @@ TEST(ExactNd, LatticesInSeveralUnits) {
             for (double& v : rows)
                 v = v * t.scale + t.shift;
             EXPECT_EQ(layersOf(rows, d), l.layers) << d << "-d lattice, " << t.name;
+            // The centre and the rows near it are witnessed by the first
+            // covers and corners of the last layers once their simplices go.
+            size_t given = 0;
+            EXPECT_EQ(witnessedLayersOf(rows, d, given), l.layers) << d << "-d lattice with witnesses, " << t.name;
+            EXPECT_GT(given, 0u) << d << "-d lattice, " << t.name;
         }
     }
 }
@@ -144,6 +172,8 @@ TEST(ExactNd, FlatRemaindersArePeeledInTheirFlat) {
         rows.insert(rows.end(), flat.rows.begin(), flat.rows.end());
         expected.insert(expected.end(), flat.layers.begin(), flat.layers.end());
         EXPECT_EQ(layersOf(rows, 5), expected) << flat.name;
+        size_t given = 0;
+        EXPECT_EQ(witnessedLayersOf(rows, 5, given), expected) << flat.name << " with witnesses";
         // The flat alone, from its first layer.
         std::vector<uint32_t> alone(flat.layers);
         for (uint32_t& layer : alone)
@@ -180,7 +210,10 @@ TEST(ExactNd, RoundedSetsEqualAnExactProgramPerPoint) {
     for (size_t d = 4; d <= 8; ++d)
         for (int family = 0; family < 3; ++family) {
             std::vector<double> rows = roundedSet(family, count, d, 1000 * d + static_cast<uint64_t>(family));
-            EXPECT_EQ(layersOf(rows, d), layers_check::lpLayersNd(rows, d)) << d << "-d, family " << family;
+            std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
+            EXPECT_EQ(layersOf(rows, d), expected) << d << "-d, family " << family;
+            size_t given = 0;
+            EXPECT_EQ(witnessedLayersOf(rows, d, given), expected) << d << "-d, family " << family << " with witnesses";
         }
 }
 

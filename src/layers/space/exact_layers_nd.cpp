@@ -6,11 +6,15 @@
 namespace hullpeel {
 
 std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                    RunRecord& record) {
+                                    RunRecord& record, const WitnessTuning& tuning) {
     return layerByLayer(rows, inputCount, options, record,
-                        [&](std::span<const uint32_t> left, uint32_t, const std::function<void()>& check) {
-                            return certifiedHullNd(rows.coordinates, rows.dimension, left, check).vertices;
-                        });
+                        witnessedCorners(rows, tuning,
+                                         [&](std::span<const uint32_t> candidates, uint32_t,
+                                             const std::function<void()>& check) {
+                                             return certifiedHullNd(rows.coordinates, rows.dimension, candidates,
+                                                                    check)
+                                                 .vertices;
+                                         }));
 }
 
 }  // namespace hullpeel

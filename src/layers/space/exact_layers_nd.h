@@ -1,6 +1,8 @@
 // Convex layers in 4 to 8 dimensions by the exact engine: each layer is
-// the corners of the certified hull (exact_hull_nd.h) of every row left; a
-// flat remainder is peeled in its own affine hull, to the last row.
+// the corners of the certified hull (exact_hull_nd.h) of the rows left
+// without a witness (witnessed_corners.h), whose hull is that of every
+// row left; a flat remainder is peeled in its own affine hull, to the
+// last row.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,12 @@
 #include "base/route_kit.h"
 #include "hullpeel/layer_types.h"
 #include "points/distinct_rows.h"
+#include "space/witnessed_corners.h"
 
 namespace hullpeel {
 
 // The layer of each distinct row of `rows`. Fills `record` but for `merging`.
 std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                    RunRecord& record);
+                                    RunRecord& record, const WitnessTuning& tuning = {});
 
 }  // namespace hullpeel

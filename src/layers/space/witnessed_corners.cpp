@@ -1,0 +1,77 @@
+#include "space/witnessed_corners.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "space/deep_sample.h"
+#include "space/witness_cover.h"
+
+namespace hullpeel {
+
+namespace {
+
+struct CoverState {
+    const DistinctRows& rows;
+    WitnessTuning tuning;
+    CandidateCorners cornersOf;
+    WitnessCover cover;
+    std::vector<uint32_t> lastCorners;
+    size_t leastSinceWitness = 0;
+    bool witnessedOnce = false;
+
+    std::vector<uint32_t> candidatesOf(std::span<const uint32_t> left) const {
+        std::vector<uint32_t> candidates;
+        candidates.reserve(left.size());
+        for (uint32_t r : left)
+            if (!cover.isWitnessed(r))
+                candidates.push_back(r);
+        return candidates;
+    }
+
+    bool witnessDue(size_t candidates) const {
+        if (rows.dimension > tuning.upToDimension || candidates < tuning.from)
+            return false;
+        // Again when peeled simplices brought back as many rows as the
+        // cover left out, or the rows without one are many layers' worth.
+        return !witnessedOnce || candidates > 2 * leastSinceWitness ||
+               double(candidates) > 2 * tuning.layersAhead * double(lastCorners.size());
+    }
+
+    void witness(std::span<const uint32_t> left, std::vector<uint32_t>& candidates,
+                 const std::function<void()>& check) {
+        const double share =
+            lastCorners.empty()
+                ? tuning.firstShare
+                : std::clamp(tuning.layersAhead * double(lastCorners.size()) / double(left.size()), 0.05, 0.5);
+        std::vector<uint32_t> deep = deepSampleOf(rows.coordinates, rows.dimension, left, tuning.sampleSize, share);
+        size_t given = deep.empty() ? 0 : witnessAgainst(cover, rows.coordinates, candidates, deep, check);
+        if (given > 0)
+            candidates = candidatesOf(left);
+        if (tuning.witnessesGiven)
+            *tuning.witnessesGiven += given;
+        witnessedOnce = true;
+        leastSinceWitness = candidates.size();
+    }
+
+    std::vector<uint32_t> next(std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check) {
+        releasePeeled(cover, lastCorners);
+        std::vector<uint32_t> candidates = candidatesOf(left);
+        if (witnessDue(candidates.size()))
+            witness(left, candidates, check);
+        leastSinceWitness = std::min(leastSinceWitness, candidates.size());
+        lastCorners = cornersOf(candidates, layer, check);
+        return lastCorners;
+    }
+};
+
+}  // namespace
+
+LayerCorners witnessedCorners(const DistinctRows& rows, const WitnessTuning& tuning, CandidateCorners cornersOf) {
+    auto state = std::make_shared<CoverState>(
+        CoverState{rows, tuning, std::move(cornersOf), emptyCover(rows.size(), rows.dimension), {}, 0, false});
+    return [state](std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check) {
+        return state->next(left, layer, check);
+    };
+}
+
+}  // namespace hullpeel
