@@ -32,8 +32,12 @@ std::vector<double> packedRows(const DistinctRows& rows, std::span<const uint32_
 
 // The rows the parts' hulls keep, or `candidates` when parts would not pay.
 std::vector<uint32_t> partsKeep(const DistinctRows& rows, std::span<const uint32_t> candidates) {
+    // The size first: asking for the pool's threads starts the pool,
+    // which a small run never does (threads/small_runs.h).
+    if (candidates.size() < kPartsFrom || rows.dimension > 6)
+        return {candidates.begin(), candidates.end()};
     const unsigned threads = poolConcurrency();
-    if (candidates.size() < kPartsFrom || threads < 2 || rows.dimension > 6)
+    if (threads < 2)
         return {candidates.begin(), candidates.end()};
     const size_t count = std::min<size_t>(size_t{threads} * 2, candidates.size() / kRowsPerPart);
     std::vector<std::vector<uint32_t>> kept(count);
