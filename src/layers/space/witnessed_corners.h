@@ -22,17 +22,22 @@ namespace hullpeel {
 // When and how deep the rows left are witnessed (the defaults are the
 // engines'; tests make small sets take the same path).
 struct WitnessTuning {
-    // Fewer rows without a witness are hulled as they are.
-    size_t from = 4096;
+    // Fewer rows without a witness are hulled as they are: a cover costs
+    // more than it saves below (4-d uniform cube, one thread: 10^4 rows
+    // 0.72 s with covers from 4,096 rows against 0.55 s without; 10^5
+    // rows 5.7 s against 6.6 s).
+    size_t from = 32768;
     // The sample a deep set is peeled from, and how far in: about this
     // many of the last layer's rows outside it; the first layer, this
     // share of the rows.
     size_t sampleSize = 4096;
     double layersAhead = 6;
     double firstShare = 0.2;
-    // Up to this dimension: from 7 dimensions on, most rows of the bench's
-    // sets are corners of the first layers, and a cover keeps out few.
-    size_t upToDimension = 6;
+    // Up to this dimension: from 5 dimensions on a layer's hull costs what
+    // its many corners cost, whatever else it is handed, and the cover's
+    // own hulls are dearer (5-d, 10^4 rows, one thread: 3.6 s with covers
+    // against 2.5 s without; 10^5 rows no faster).
+    size_t upToDimension = 4;
     // When set, counts the witnesses given over the run (for tests).
     size_t* witnessesGiven = nullptr;
 };
