@@ -17,6 +17,7 @@
 #include "points/distinct_rows.h"
 #include "space/exact_hull_nd.h"
 #include "space/exact_layers_nd.h"
+#include "space/qhull_layers_nd.h"
 #include "space/triangulated_hull.h"
 #include "uniform_rows.h"
 
@@ -37,7 +38,8 @@ std::vector<uint32_t> layersOf(const std::vector<double>& rows, size_t d, LayerE
 // The exact engine with witnesses from 8 rows without one, so that these
 // small sets take the path of large ones (witnessed_corners.h); `given`
 // adds up the witnesses it gave.
-std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t d, size_t& given) {
+std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t d, size_t& given,
+                                        LayerEngine engine = LayerEngine::exact) {
     hullpeel::DistinctRows distinct = hullpeel::distinctRowsOf(PointRows{rows, d});
     hullpeel::RunRecord record;
     hullpeel::WitnessTuning tuning;
@@ -48,7 +50,10 @@ std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t 
     tuning.layersAhead = 1;
     tuning.upToDimension = 8;
     tuning.witnessesGiven = &given;
-    std::vector<uint32_t> layers = hullpeel::exactLayersNd(distinct, rows.size() / d, LayerOptions{}, record, tuning);
+    std::vector<uint32_t> layers =
+        engine == LayerEngine::exact
+            ? hullpeel::exactLayersNd(distinct, rows.size() / d, LayerOptions{}, record, tuning)
+            : hullpeel::qhullLayersNd(distinct, rows.size() / d, LayerOptions{}, record, tuning);
     std::vector<uint32_t> ofRows;
     for (uint32_t r : distinct.distinctOf)
         ofRows.push_back(layers[r]);
@@ -275,6 +280,16 @@ TEST(ExactNd, GeneralSetsEqualTheQhullEngine) {
         std::vector<uint32_t> expected = layersOf(rows, s.d, LayerEngine::qhull, 1);
         for (unsigned threads : {1u, 3u, 0u})
             EXPECT_EQ(layersOf(rows, s.d, LayerEngine::exact, threads), expected) << s.d << "-d, " << threads;
+        // Both engines with witnesses from 8 rows (no corner is kept out,
+        // and uniform rows leave qhull's tolerance nothing to decide).
+        for (LayerEngine engine : {LayerEngine::exact, LayerEngine::qhull}) {
+            size_t given = 0;
+            EXPECT_EQ(witnessedLayersOf(rows, s.d, given, engine), expected)
+                << s.d << "-d with witnesses, engine " << static_cast<int>(engine);
+            if (s.d == 4) {  // in more dimensions a sample of 64 is all corners
+                EXPECT_GT(given, 0u) << s.d << "-d, engine " << static_cast<int>(engine);
+            }
+        }
     }
 }
 

@@ -10,16 +10,15 @@
 
 #include "hull/qhull_rows.h"
 #include "space/layer_by_layer.h"
-#include "space/witnessed_corners.h"
 
 namespace hullpeel {
 
 std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                    RunRecord& record) {
+                                    RunRecord& record, const WitnessTuning& tuning) {
     const size_t d = rows.dimension;
     std::vector<double> packed;
     return layerByLayer(rows, inputCount, options, record,
-                        witnessedCorners(rows, {},
+                        witnessedCorners(rows, tuning,
                                          [&](std::span<const uint32_t> candidates, uint32_t layer,
                                              const std::function<void()>& check) {
                                              packed.clear();

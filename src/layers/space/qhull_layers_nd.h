@@ -17,6 +17,7 @@
 #include "base/route_kit.h"
 #include "hullpeel/layer_types.h"
 #include "points/distinct_rows.h"
+#include "space/witnessed_corners.h"
 
 namespace hullpeel {
 
@@ -24,6 +25,6 @@ namespace hullpeel {
 // throws QhullRefusal naming its layer, and fewer rows left than qhull can
 // hull are decided as qhull_rows.h says. Fills `record` but for `merging`.
 std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                    RunRecord& record);
+                                    RunRecord& record, const WitnessTuning& tuning = {});
 
 }  // namespace hullpeel
