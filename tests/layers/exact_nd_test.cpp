@@ -3,7 +3,9 @@
 // units, shifted and with copies; flat remainders peeled in their flat;
 // small rounded sets against an exact linear program per point
 // (lp_reference_nd.h); the certified hull's membership test against the
-// same program; general sets against the qhull engine at every thread count.
+// same program; general sets against the qhull engine at every thread count;
+// the lattices, flat remainders, rounded and general sets again with
+// witnesses from a few rows, so that small sets take the large sets' path.
 #include <gtest/gtest.h>
 
 #include <algorithm>

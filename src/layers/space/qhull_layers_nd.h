@@ -1,5 +1,6 @@
 // Convex layers in 4 to 8 dimensions by the qhull library, the plain loop:
-// each layer is qhull's vertices of the hull of every row left.
+// each layer is qhull's vertices of the hull of every row left, but for
+// the rows an exact witness keeps out (witnessed_corners.h).
 //
 // Why not the candidates over a Delaunay triangulation, as in the plane
 // and in space: a d-dimensional triangulation has far more simplices per
