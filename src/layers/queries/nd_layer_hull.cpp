@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <span>
 #include <stdexcept>
 #include <utility>
 
-#include "space/exact_hull_nd.h"
+#include "space/exact_orientation_nd.h"
 
 namespace hullpeel {
 
@@ -90,63 +91,125 @@ bool inFlat(const LayerHullNd& hull, const double* q) {
     return true;
 }
 
-void orientFacets(LayerHullNd& hull, size_t count) {
-    const size_t m = hull.axes.size();
-    CGAL::Protect_FPU_rounding<true> upward;
-    std::vector<HyperplaneForm> kept;
-    std::vector<int8_t> inside;
-    for (HyperplaneForm& plane : hull.facets) {
-        // Every point of the layer is on the facet or on its inner side:
-        // the first one off it tells which side that is.
-        int side = 0;
-        for (size_t i = 0; i < count && side == 0; ++i)
-            side = formSignRoundedUp(plane, hull.projected.data() + i * m, ownAxes(m));
-        if (side == 0)
-            continue;
-        kept.push_back(std::move(plane));
-        inside.push_back(static_cast<int8_t>(side));
+// The filter of a facet: with n its normal in doubles (outer side
+// positive), c = n . b (b the facet's first row), g = n . q - c in
+// round-to-nearest, the exact outward form differs from g by at most
+// slope * max|q_i| + bound. That covers n's distance to the form's
+// enclosed cofactors (delta), the rounding of the m + 1 products and
+// sums of g and of c (below 2^-48 of their magnitudes for m <= 8) and
+// underflow; both terms are taken a little larger. A facet whose
+// enclosure is not finite gets an infinite slope: every sign exact.
+constexpr double kRounding = 0x1p-48;
+constexpr double kMargin = 1 + 0x1p-40;
+constexpr double kUnderflow = 0x1p-1000;
+
+void appendFilter(std::vector<double>& filter, const HyperplaneForm& form, const double* base, size_t m,
+                  int outward) {
+    const size_t start = filter.size();
+    filter.resize(start + m + 3);
+    double* out = filter.data() + start;
+    double offset = 0, absProducts = 0, normalSum = 0, deltaSum = 0, deltaBase = 0;
+    bool finite = form.usable;
+    for (size_t i = 0; i < m && finite; ++i) {
+        const double lo = form.low[i], hi = form.high[i];
+        finite = std::isfinite(lo) && std::isfinite(hi);
+        const double n = outward * (lo / 2 + hi / 2);
+        const double delta = (hi - lo) + std::fabs(n) * 0x1p-50 + kUnderflow;
+        out[i] = n;
+        offset += n * base[i];
+        absProducts += std::fabs(n * base[i]);
+        normalSum += std::fabs(n);
+        deltaSum += delta;
+        deltaBase += delta * std::fabs(base[i]);
     }
-    hull.facets = std::move(kept);
-    hull.inside = std::move(inside);
+    double slope = (normalSum * kRounding + deltaSum) * kMargin;
+    double bound = ((std::fabs(offset) + absProducts) * kRounding + deltaBase) * kMargin + kUnderflow;
+    if (!finite || !std::isfinite(slope) || !std::isfinite(bound) || !std::isfinite(offset)) {
+        std::fill(out, out + m, 0.0);
+        offset = 0;
+        slope = bound = INFINITY;
+    }
+    out[m] = offset;
+    out[m + 1] = slope;
+    out[m + 2] = bound;
+}
+
+// The facet's exact orientation with q: 1 when q is strictly outside.
+bool outsideExactly(const LayerHullNd& hull, size_t f, const double* own) {
+    const size_t m = hull.axes.size();
+    std::array<const double*, kMostAxes + 1> points{};
+    for (size_t j = 0; j < m; ++j)
+        points[j] = hull.projected.data() + size_t{hull.facetRows[f * m + j]} * m;
+    points[m] = own;
+    int side = orientationOnAxes(std::span<const double* const>(points.data(), m + 1), ownAxes(m));
+    return side != 0 && side != hull.inside[f];
+}
+
+// The facets of `hull` in the projected rows, each oriented by the first
+// row off it, with its filter; facets of no row off them (none in a
+// certified hull) are left out.
+void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std::vector<uint32_t>& used) {
+    const size_t m = hull.axes.size(), count = used.size();
+    std::vector<HyperplaneForm> forms;
+    std::vector<uint32_t> local(certified.facets.size());
+    for (size_t j = 0; j < local.size(); ++j)
+        local[j] = static_cast<uint32_t>(std::lower_bound(used.begin(), used.end(), certified.facets[j]) - used.begin());
+    for (size_t f = 0; f < certified.facetCount(); ++f) {
+        std::array<const double*, kMostAxes> vertices{};
+        for (size_t j = 0; j < m; ++j)
+            vertices[j] = hull.projected.data() + size_t{local[f * m + j]} * m;
+        forms.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
+    }
+    std::vector<int8_t> sides(forms.size(), 0);
+    {
+        CGAL::Protect_FPU_rounding<true> upward;
+        for (size_t f = 0; f < forms.size(); ++f)
+            for (size_t i = 0; i < count && sides[f] == 0; ++i)
+                sides[f] = static_cast<int8_t>(formSignRoundedUp(forms[f], hull.projected.data() + i * m, ownAxes(m)));
+    }
+    for (size_t f = 0; f < forms.size(); ++f) {
+        if (sides[f] == 0)
+            continue;
+        hull.facetRows.insert(hull.facetRows.end(), local.begin() + static_cast<std::ptrdiff_t>(f * m),
+                              local.begin() + static_cast<std::ptrdiff_t>(f * m + m));
+        hull.inside.push_back(sides[f]);
+        appendFilter(hull.filter, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+    }
 }
 
 }  // namespace
 
-LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, const std::function<void()>& check) {
+LayerHullNd layerHullOf(const CertifiedHullNd& certified, const DistinctRows& rows) {
+    const size_t d = rows.dimension;
     LayerHullNd hull;
     hull.dimension = d;
-    const size_t count = rows.size() / d;
-    hull.low.assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(d));
+    hull.vertices = certified.vertices;
+    // The rows the region needs: its corners and its facets' rows.
+    std::vector<uint32_t> used = certified.vertices;
+    used.insert(used.end(), certified.facets.begin(), certified.facets.end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    const size_t count = used.size();
+    std::vector<double> full(count * d);
+    for (size_t i = 0; i < count; ++i)
+        std::copy(rows.row(used[i]), rows.row(used[i]) + d, full.begin() + static_cast<std::ptrdiff_t>(i * d));
+    hull.low.assign(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(d));
     hull.high = hull.low;
     for (size_t i = 1; i < count; ++i)
         for (size_t a = 0; a < d; ++a) {
-            hull.low[a] = std::min(hull.low[a], rows[i * d + a]);
-            hull.high[a] = std::max(hull.high[a], rows[i * d + a]);
+            hull.low[a] = std::min(hull.low[a], full[i * d + a]);
+            hull.high[a] = std::max(hull.high[a], full[i * d + a]);
         }
-    findFlat(hull, rows, count);
+    findFlat(hull, full, count);
     const size_t m = hull.axes.size();
+    if (m != certified.affineDimension)
+        throw std::logic_error("the certified hull's flat is not its rows'");
     hull.projected.resize(count * m);
     for (size_t i = 0; i < count; ++i)
         for (size_t t = 0; t < m; ++t)
-            hull.projected[i * m + t] = rows[i * d + hull.axes[t]];
-    if (m < 2)
-        return hull;
-    // The facets are the certified hull's (exact_hull_nd.h): simplices of
-    // m rows on the boundary. Their sides are taken here again, on this
-    // flat's own axes.
-    std::vector<uint32_t> all(count);
-    for (size_t i = 0; i < count; ++i)
-        all[i] = static_cast<uint32_t>(i);
-    CertifiedHullNd certified = certifiedHullNd(rows, d, all, check);
-    if (certified.affineDimension != m)
-        throw std::logic_error("the certified hull's flat is not the layer's");
-    for (size_t f = 0; f < certified.facetCount(); ++f) {
-        std::array<const double*, kMostAxes> vertices{};
-        for (size_t j = 0; j < m; ++j)
-            vertices[j] = hull.projected.data() + static_cast<size_t>(certified.facets[f * m + j]) * m;
-        hull.facets.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
-    }
-    orientFacets(hull, count);
+            hull.projected[i * m + t] = full[i * d + hull.axes[t]];
+    if (m >= 2)
+        buildFacets(hull, certified, used);
     return hull;
 }
 
@@ -161,19 +224,41 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     // In a flat of dimension 0 or 1 the box is the hull.
     if (m < 2)
         return true;
-    std::vector<double> own(m);
-    for (size_t t = 0; t < m; ++t)
+    std::array<double, kMostAxes> own{};
+    double largest = 0;
+    for (size_t t = 0; t < m; ++t) {
         own[t] = q[hull.axes[t]];
-    CGAL::Protect_FPU_rounding<true> upward;
-    auto outside = [&](size_t f) {
-        int side = formSignRoundedUp(hull.facets[f], own.data(), ownAxes(m));
-        return side != 0 && side != hull.inside[f];
+        largest = std::max(largest, std::fabs(own[t]));
+    }
+    const size_t stride = m + 3, facets = hull.facetCount();
+    // 1: strictly outside, -1: strictly inside, 0: the filter cannot tell.
+    auto filtered = [&](size_t f) {
+        const double* row = hull.filter.data() + f * stride;
+        double g = -row[m];
+        for (size_t i = 0; i < m; ++i)
+            g += row[i] * own[i];
+        const double error = row[m + 1] * largest + row[m + 2];
+        if (g > error && g <= DBL_MAX)
+            return 1;
+        if (g < -error && g >= -DBL_MAX)
+            return -1;
+        return 0;
     };
-    if (lastSeparating < hull.facets.size() && outside(lastSeparating))
+    if (lastSeparating < facets && filtered(lastSeparating) == 1)
         return false;
-    for (size_t f = 0; f < hull.facets.size(); ++f)
-        if (f != lastSeparating && outside(f)) {
+    std::vector<uint32_t> uncertain;
+    for (size_t f = 0; f < facets; ++f) {
+        int side = filtered(f);
+        if (side == 1) {
             lastSeparating = static_cast<uint32_t>(f);
+            return false;
+        }
+        if (side == 0)
+            uncertain.push_back(static_cast<uint32_t>(f));
+    }
+    for (uint32_t f : uncertain)
+        if (outsideExactly(hull, f, own.data())) {
+            lastSeparating = f;
             return false;
         }
     return true;
