@@ -160,6 +160,7 @@ void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std:
             vertices[j] = hull.projected.data() + size_t{local[f * m + j]} * m;
         forms.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
     }
+    std::vector<double> filters;  // m + 3 values a facet, as appendFilter makes them
     std::vector<int8_t> sides(forms.size(), 0);
     {
         CGAL::Protect_FPU_rounding<true> upward;
@@ -173,7 +174,47 @@ void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std:
         hull.facetRows.insert(hull.facetRows.end(), local.begin() + static_cast<std::ptrdiff_t>(f * m),
                               local.begin() + static_cast<std::ptrdiff_t>(f * m + m));
         hull.inside.push_back(sides[f]);
-        appendFilter(hull.filter, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+        appendFilter(filters, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+    }
+    const size_t stride = m + 3, facets = hull.inside.size();
+    const size_t blocks = (facets + kFacetBlock - 1) / kFacetBlock;
+    hull.filterBlocks.assign(blocks * stride * kFacetBlock, 0.0);
+    for (size_t f = 0; f < blocks * kFacetBlock; ++f) {
+        double* block = hull.filterBlocks.data() + (f / kFacetBlock) * stride * kFacetBlock + f % kFacetBlock;
+        for (size_t i = 0; i < stride; ++i)
+            block[i * kFacetBlock] = f < facets ? filters[f * stride + i] : i == m ? 1.0 : 0.0;
+    }
+}
+
+// Whether the filter puts q strictly inside every facet of a block: one
+// pass without branches, m known to the compiler (about twice as fast as a
+// loop over m, on 10^4 queries in 5-d); a facet it cannot settle is
+// looked at on its own.
+template <size_t M>
+bool blockInsideOf(const double* block, const double* own, double largest) {
+    std::array<double, kFacetBlock> g;
+    for (size_t j = 0; j < kFacetBlock; ++j)
+        g[j] = -block[M * kFacetBlock + j];
+    for (size_t i = 0; i < M; ++i)
+        for (size_t j = 0; j < kFacetBlock; ++j)
+            g[j] += block[i * kFacetBlock + j] * own[i];
+    bool all = true;
+    for (size_t j = 0; j < kFacetBlock; ++j) {
+        const double error = block[(M + 1) * kFacetBlock + j] * largest + block[(M + 2) * kFacetBlock + j];
+        all &= g[j] < -error && g[j] >= -DBL_MAX;
+    }
+    return all;
+}
+
+bool blockInside(const double* block, size_t m, const double* own, double largest) {
+    switch (m) {
+        case 2: return blockInsideOf<2>(block, own, largest);
+        case 3: return blockInsideOf<3>(block, own, largest);
+        case 4: return blockInsideOf<4>(block, own, largest);
+        case 5: return blockInsideOf<5>(block, own, largest);
+        case 6: return blockInsideOf<6>(block, own, largest);
+        case 7: return blockInsideOf<7>(block, own, largest);
+        default: return blockInsideOf<8>(block, own, largest);
     }
 }
 
@@ -233,11 +274,11 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     const size_t stride = m + 3, facets = hull.facetCount();
     // 1: strictly outside, -1: strictly inside, 0: the filter cannot tell.
     auto filtered = [&](size_t f) {
-        const double* row = hull.filter.data() + f * stride;
-        double g = -row[m];
+        const double* block = hull.filterBlocks.data() + (f / kFacetBlock) * stride * kFacetBlock + f % kFacetBlock;
+        double g = -block[m * kFacetBlock];
         for (size_t i = 0; i < m; ++i)
-            g += row[i] * own[i];
-        const double error = row[m + 1] * largest + row[m + 2];
+            g += block[i * kFacetBlock] * own[i];
+        const double error = block[(m + 1) * kFacetBlock] * largest + block[(m + 2) * kFacetBlock];
         if (g > error && g <= DBL_MAX)
             return 1;
         if (g < -error && g >= -DBL_MAX)
@@ -247,14 +288,19 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     if (lastSeparating < facets && filtered(lastSeparating) == 1)
         return false;
     std::vector<uint32_t> uncertain;
-    for (size_t f = 0; f < facets; ++f) {
-        int side = filtered(f);
-        if (side == 1) {
-            lastSeparating = static_cast<uint32_t>(f);
-            return false;
+    const double* block = hull.filterBlocks.data();
+    for (size_t first = 0; first < facets; first += kFacetBlock, block += stride * kFacetBlock) {
+        if (blockInside(block, m, own.data(), largest))
+            continue;
+        for (size_t f = first; f < std::min(first + kFacetBlock, facets); ++f) {
+            int side = filtered(f);
+            if (side == 1) {
+                lastSeparating = static_cast<uint32_t>(f);
+                return false;
+            }
+            if (side == 0)
+                uncertain.push_back(static_cast<uint32_t>(f));
         }
-        if (side == 0)
-            uncertain.push_back(static_cast<uint32_t>(f));
     }
     for (uint32_t f : uncertain)
         if (outsideExactly(hull, f, own.data())) {

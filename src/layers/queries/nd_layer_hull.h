@@ -23,6 +23,8 @@
 
 namespace hullpeel {
 
+inline constexpr size_t kFacetBlock = 8;
+
 struct LayerHullNd {
     size_t dimension = 0;           // d
     std::vector<double> low, high;  // the box of the corners: outside it, outside the hull
@@ -35,11 +37,15 @@ struct LayerHullNd {
     std::vector<std::vector<CGAL::Gmpq>> directions;
     std::vector<double> projected;  // the rows the facets use, on `axes`, m values each
     // m >= 2: facet f is the simplex of the projected rows
-    // facetRows[f * m ..]; filter[f * (m + 3) ..] holds its outward normal
-    // (m doubles, the outer side positive), its offset, and the slope and
-    // bound of the filter's error (filter_nd in nd_layer_hull.cpp).
+    // facetRows[f * m ..]. Its filter (nd_layer_hull.cpp) is its outward
+    // normal (m doubles, the outer side positive), its offset, and the
+    // slope and bound of the filter's error, m + 3 values, kept by blocks
+    // of kFacetBlock facets value by value (block b's value i of facet j
+    // at (b * (m + 3) + i) * kFacetBlock + j), so that a block's signs are
+    // one pass of the vector units; the last block is padded with facets
+    // that hold everything.
     std::vector<uint32_t> facetRows;
-    std::vector<double> filter;
+    std::vector<double> filterBlocks;
     std::vector<int8_t> inside;        // the exact orientation's sign on the inner side
     std::vector<uint32_t> vertices;    // the corners, distinct row numbers, increasing
     size_t facetCount() const { return inside.size(); }
