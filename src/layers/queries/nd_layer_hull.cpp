@@ -168,15 +168,32 @@ void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std:
             for (size_t i = 0; i < count && sides[f] == 0; ++i)
                 sides[f] = static_cast<int8_t>(formSignRoundedUp(forms[f], hull.projected.data() + i * m, ownAxes(m)));
     }
+    std::vector<uint32_t> kept;
     for (size_t f = 0; f < forms.size(); ++f) {
         if (sides[f] == 0)
             continue;
+        kept.push_back(static_cast<uint32_t>(f));
+        appendFilter(filters, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+    }
+    // The facets in runs of like normals (facet_cones.h).
+    const size_t stride = m + 3, facets = kept.size();
+    std::vector<uint32_t> ends;
+    const std::vector<uint32_t> order = coneOrder(filters, m, kFacetBlock, ends);
+    std::vector<double> ordered(filters.size());
+    for (size_t j = 0; j < facets; ++j) {
+        const uint32_t f = kept[order[j]];
         hull.facetRows.insert(hull.facetRows.end(), local.begin() + static_cast<std::ptrdiff_t>(f * m),
                               local.begin() + static_cast<std::ptrdiff_t>(f * m + m));
         hull.inside.push_back(sides[f]);
-        appendFilter(filters, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+        std::copy_n(filters.begin() + static_cast<std::ptrdiff_t>(order[j] * stride), stride,
+                    ordered.begin() + static_cast<std::ptrdiff_t>(j * stride));
     }
-    const size_t stride = m + 3, facets = hull.inside.size();
+    filters = std::move(ordered);
+    std::vector<double> centre(m, 0.0);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t t = 0; t < m; ++t)
+            centre[t] += hull.projected[i * m + t] / static_cast<double>(count);
+    hull.cones = facetCones(filters, m, ends, std::move(centre));
     const size_t blocks = (facets + kFacetBlock - 1) / kFacetBlock;
     hull.filterBlocks.assign(blocks * stride * kFacetBlock, 0.0);
     for (size_t f = 0; f < blocks * kFacetBlock; ++f) {
@@ -288,18 +305,23 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     if (lastSeparating < facets && filtered(lastSeparating) == 1)
         return false;
     std::vector<uint32_t> uncertain;
-    const double* block = hull.filterBlocks.data();
-    for (size_t first = 0; first < facets; first += kFacetBlock, block += stride * kFacetBlock) {
-        if (blockInside(block, m, own.data(), largest))
+    for (size_t g = 0; g < hull.cones.count(); ++g) {
+        if (coneHolds(hull.cones, g, own.data(), largest))
             continue;
-        for (size_t f = first; f < std::min(first + kFacetBlock, facets); ++f) {
-            int side = filtered(f);
-            if (side == 1) {
-                lastSeparating = static_cast<uint32_t>(f);
-                return false;
+        const size_t end = hull.cones.ranges[2 * g + 1];
+        for (size_t first = hull.cones.ranges[2 * g]; first < end; first += kFacetBlock) {
+            const double* block = hull.filterBlocks.data() + (first / kFacetBlock) * stride * kFacetBlock;
+            if (blockInside(block, m, own.data(), largest))
+                continue;
+            for (size_t f = first; f < std::min(first + kFacetBlock, end); ++f) {
+                int side = filtered(f);
+                if (side == 1) {
+                    lastSeparating = static_cast<uint32_t>(f);
+                    return false;
+                }
+                if (side == 0)
+                    uncertain.push_back(static_cast<uint32_t>(f));
             }
-            if (side == 0)
-                uncertain.push_back(static_cast<uint32_t>(f));
         }
     }
     for (uint32_t f : uncertain)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "points/distinct_rows.h"
+#include "queries/facet_cones.h"
 #include "space/exact_hull_nd.h"
 
 namespace hullpeel {
@@ -47,6 +48,7 @@ struct LayerHullNd {
     std::vector<uint32_t> facetRows;
     std::vector<double> filterBlocks;
     std::vector<int8_t> inside;        // the exact orientation's sign on the inner side
+    FacetCones cones;                  // the facets by normal direction (facet_cones.h), in runs of blocks
     std::vector<uint32_t> vertices;    // the corners, distinct row numbers, increasing
     size_t facetCount() const { return inside.size(); }
 };
