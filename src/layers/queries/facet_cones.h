@@ -3,7 +3,7 @@
 // its facets by one test instead of one a facet. A group is a leaf of a
 // median split of the unit normals (runs of whole filter blocks); its
 // test bounds, for every facet f of it, the filter's
-//   G_f(q) + E_f(q)   (nd_layer_hull.cpp: exact side <= this)
+//   G_f(q) + E_f(q)   (facet_filter.h: exact side <= this)
 // by writing n_f = s_f a + e_f (a the group's axis, s_f = n_f . a) around
 // the hull's centre c, w = q - c:
 //   G_f(q) = s_f (a . w) + e_f . w + G_f(c)

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <span>
 #include <stdexcept>
 #include <utility>
 
+#include "queries/facet_filter.h"
 #include "space/exact_orientation_nd.h"
 
 namespace hullpeel {
@@ -91,49 +91,6 @@ bool inFlat(const LayerHullNd& hull, const double* q) {
     return true;
 }
 
-// The filter of a facet: with n its normal in doubles (outer side
-// positive), c = n . b (b the facet's first row), g = n . q - c in
-// round-to-nearest, the exact outward form differs from g by at most
-// slope * max|q_i| + bound. That covers n's distance to the form's
-// enclosed cofactors (delta), the rounding of the m + 1 products and
-// sums of g and of c (below 2^-48 of their magnitudes for m <= 8) and
-// underflow; both terms are taken a little larger. A facet whose
-// enclosure is not finite gets an infinite slope: every sign exact.
-constexpr double kRounding = 0x1p-48;
-constexpr double kMargin = 1 + 0x1p-40;
-constexpr double kUnderflow = 0x1p-1000;
-
-void appendFilter(std::vector<double>& filter, const HyperplaneForm& form, const double* base, size_t m,
-                  int outward) {
-    const size_t start = filter.size();
-    filter.resize(start + m + 3);
-    double* out = filter.data() + start;
-    double offset = 0, absProducts = 0, normalSum = 0, deltaSum = 0, deltaBase = 0;
-    bool finite = form.usable;
-    for (size_t i = 0; i < m && finite; ++i) {
-        const double lo = form.low[i], hi = form.high[i];
-        finite = std::isfinite(lo) && std::isfinite(hi);
-        const double n = outward * (lo / 2 + hi / 2);
-        const double delta = (hi - lo) + std::fabs(n) * 0x1p-50 + kUnderflow;
-        out[i] = n;
-        offset += n * base[i];
-        absProducts += std::fabs(n * base[i]);
-        normalSum += std::fabs(n);
-        deltaSum += delta;
-        deltaBase += delta * std::fabs(base[i]);
-    }
-    double slope = (normalSum * kRounding + deltaSum) * kMargin;
-    double bound = ((std::fabs(offset) + absProducts) * kRounding + deltaBase) * kMargin + kUnderflow;
-    if (!finite || !std::isfinite(slope) || !std::isfinite(bound) || !std::isfinite(offset)) {
-        std::fill(out, out + m, 0.0);
-        offset = 0;
-        slope = bound = INFINITY;
-    }
-    out[m] = offset;
-    out[m + 1] = slope;
-    out[m + 2] = bound;
-}
-
 // The facet's exact orientation with q: 1 when q is strictly outside.
 bool outsideExactly(const LayerHullNd& hull, size_t f, const double* own) {
     const size_t m = hull.axes.size();
@@ -160,7 +117,7 @@ void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std:
             vertices[j] = hull.projected.data() + size_t{local[f * m + j]} * m;
         forms.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
     }
-    std::vector<double> filters;  // m + 3 values a facet, as appendFilter makes them
+    std::vector<double> filters;  // m + 3 values a facet (facet_filter.h)
     std::vector<int8_t> sides(forms.size(), 0);
     {
         CGAL::Protect_FPU_rounding<true> upward;
@@ -173,7 +130,7 @@ void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std:
         if (sides[f] == 0)
             continue;
         kept.push_back(static_cast<uint32_t>(f));
-        appendFilter(filters, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+        appendFacetFilter(filters, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
     }
     // The facets in runs of like normals (facet_cones.h).
     const size_t stride = m + 3, facets = kept.size();
@@ -194,45 +151,7 @@ void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std:
         for (size_t t = 0; t < m; ++t)
             centre[t] += hull.projected[i * m + t] / static_cast<double>(count);
     hull.cones = facetCones(filters, m, ends, std::move(centre));
-    const size_t blocks = (facets + kFacetBlock - 1) / kFacetBlock;
-    hull.filterBlocks.assign(blocks * stride * kFacetBlock, 0.0);
-    for (size_t f = 0; f < blocks * kFacetBlock; ++f) {
-        double* block = hull.filterBlocks.data() + (f / kFacetBlock) * stride * kFacetBlock + f % kFacetBlock;
-        for (size_t i = 0; i < stride; ++i)
-            block[i * kFacetBlock] = f < facets ? filters[f * stride + i] : i == m ? 1.0 : 0.0;
-    }
-}
-
-// Whether the filter puts q strictly inside every facet of a block: one
-// pass without branches, m known to the compiler (about twice as fast as a
-// loop over m, on 10^4 queries in 5-d); a facet it cannot settle is
-// looked at on its own.
-template <size_t M>
-bool blockInsideOf(const double* block, const double* own, double largest) {
-    std::array<double, kFacetBlock> g;
-    for (size_t j = 0; j < kFacetBlock; ++j)
-        g[j] = -block[M * kFacetBlock + j];
-    for (size_t i = 0; i < M; ++i)
-        for (size_t j = 0; j < kFacetBlock; ++j)
-            g[j] += block[i * kFacetBlock + j] * own[i];
-    bool all = true;
-    for (size_t j = 0; j < kFacetBlock; ++j) {
-        const double error = block[(M + 1) * kFacetBlock + j] * largest + block[(M + 2) * kFacetBlock + j];
-        all &= g[j] < -error && g[j] >= -DBL_MAX;
-    }
-    return all;
-}
-
-bool blockInside(const double* block, size_t m, const double* own, double largest) {
-    switch (m) {
-        case 2: return blockInsideOf<2>(block, own, largest);
-        case 3: return blockInsideOf<3>(block, own, largest);
-        case 4: return blockInsideOf<4>(block, own, largest);
-        case 5: return blockInsideOf<5>(block, own, largest);
-        case 6: return blockInsideOf<6>(block, own, largest);
-        case 7: return blockInsideOf<7>(block, own, largest);
-        default: return blockInsideOf<8>(block, own, largest);
-    }
+    hull.filterBlocks = filterBlocksOf(filters, m);
 }
 
 }  // namespace
@@ -289,19 +208,7 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
         largest = std::max(largest, std::fabs(own[t]));
     }
     const size_t stride = m + 3, facets = hull.facetCount();
-    // 1: strictly outside, -1: strictly inside, 0: the filter cannot tell.
-    auto filtered = [&](size_t f) {
-        const double* block = hull.filterBlocks.data() + (f / kFacetBlock) * stride * kFacetBlock + f % kFacetBlock;
-        double g = -block[m * kFacetBlock];
-        for (size_t i = 0; i < m; ++i)
-            g += block[i * kFacetBlock] * own[i];
-        const double error = block[(m + 1) * kFacetBlock] * largest + block[(m + 2) * kFacetBlock];
-        if (g > error && g <= DBL_MAX)
-            return 1;
-        if (g < -error && g >= -DBL_MAX)
-            return -1;
-        return 0;
-    };
+    auto filtered = [&](size_t f) { return filteredSide(hull.filterBlocks, m, f, own.data(), largest); };
     if (lastSeparating < facets && filtered(lastSeparating) == 1)
         return false;
     std::vector<uint32_t> uncertain;

@@ -24,8 +24,6 @@
 
 namespace hullpeel {
 
-inline constexpr size_t kFacetBlock = 8;
-
 struct LayerHullNd {
     size_t dimension = 0;           // d
     std::vector<double> low, high;  // the box of the corners: outside it, outside the hull
@@ -38,13 +36,7 @@ struct LayerHullNd {
     std::vector<std::vector<CGAL::Gmpq>> directions;
     std::vector<double> projected;  // the rows the facets use, on `axes`, m values each
     // m >= 2: facet f is the simplex of the projected rows
-    // facetRows[f * m ..]. Its filter (nd_layer_hull.cpp) is its outward
-    // normal (m doubles, the outer side positive), its offset, and the
-    // slope and bound of the filter's error, m + 3 values, kept by blocks
-    // of kFacetBlock facets value by value (block b's value i of facet j
-    // at (b * (m + 3) + i) * kFacetBlock + j), so that a block's signs are
-    // one pass of the vector units; the last block is padded with facets
-    // that hold everything.
+    // facetRows[f * m ..]; its filter is in filterBlocks (facet_filter.h).
     std::vector<uint32_t> facetRows;
     std::vector<double> filterBlocks;
     std::vector<int8_t> inside;        // the exact orientation's sign on the inner side
