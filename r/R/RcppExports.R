@@ -13,6 +13,10 @@
     .Call(`_hullpeel_layerHullsCall`, x, engine, threads, values)
 }
 
+.hp_layer_rings <- function(x, engine, threads, values) {
+    .Call(`_hullpeel_layerRingsCall`, x, engine, threads, values)
+}
+
 .hp_start_threads <- function() {
     invisible(.Call(`_hullpeel_startThreadsCall`))
 }

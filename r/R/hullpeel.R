@@ -36,7 +36,15 @@ peeling_depth <- function(x, data, normalize = TRUE, engine = "exact", threads =
 layer_hulls <- function(x, engine = "exact", threads = NULL, values = "decimal") {
   call <- sys.call()
   x <- as_points(x, "x", call)
-  check_columns(x, "x", 3L, 3L, "layer_hulls", call)
+  check_columns(x, "x", 2L, 3L, "layer_hulls", call)
   engine <- check_engine(engine, ncol(x), call)
+  if (ncol(x) == 2) {
+    # Each layer's polygon as a ring of rows (from 1), one a layer.
+    found <- library_value(.hp_layer_rings(x, engine, thread_count(threads, call), check_values(values, call)), call)
+    starts <- found$ring_starts
+    rings <- lapply(seq_len(max(length(starts) - 1L, 0L)),
+                    function(k) found$ring_rows[seq.int(starts[k] + 1L, length.out = starts[k + 1L] - starts[k])])
+    return(list(layers = found$layers, rings = rings))
+  }
   library_value(.hp_layer_hulls(x, engine, thread_count(threads, call), check_values(values, call)), call)
 }

@@ -15,6 +15,9 @@ columns_message <- function(argument, columns, lowest, highest, function_name) {
   if (lowest == highest) {
     sprintf("%s must have %d columns, got %d: %s takes %d-d points only",
             argument, lowest, columns, function_name, lowest)
+  } else if (highest == lowest + 1) {
+    sprintf("%s must have %d or %d columns, got %d: %s takes %d-d and %d-d points only",
+            argument, lowest, highest, columns, function_name, lowest, highest)
   } else {
     sprintf("%s must have %d to %d columns, got %d", argument, lowest, highest, columns)
   }

@@ -54,6 +54,20 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// layerRingsCall
+Rcpp::List layerRingsCall(Rcpp::NumericMatrix x, std::string engine, double threads, std::string values);
+RcppExport SEXP _hullpeel_layerRingsCall(SEXP xSEXP, SEXP engineSEXP, SEXP threadsSEXP, SEXP valuesSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type x(xSEXP);
+    Rcpp::traits::input_parameter< std::string >::type engine(engineSEXP);
+    Rcpp::traits::input_parameter< double >::type threads(threadsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type values(valuesSEXP);
+    rcpp_result_gen = Rcpp::wrap(layerRingsCall(x, engine, threads, values));
+    return rcpp_result_gen;
+END_RCPP
+}
 // startThreadsCall
 void startThreadsCall();
 RcppExport SEXP _hullpeel_startThreadsCall() {
@@ -68,6 +82,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_hullpeel_convexLayersCall", (DL_FUNC) &_hullpeel_convexLayersCall, 4},
     {"_hullpeel_peelingDepthCall", (DL_FUNC) &_hullpeel_peelingDepthCall, 6},
     {"_hullpeel_layerHullsCall", (DL_FUNC) &_hullpeel_layerHullsCall, 4},
+    {"_hullpeel_layerRingsCall", (DL_FUNC) &_hullpeel_layerRingsCall, 4},
     {"_hullpeel_startThreadsCall", (DL_FUNC) &_hullpeel_startThreadsCall, 0},
     {NULL, NULL, 0}
 };

@@ -20,6 +20,7 @@
 #include "hullpeel/convex_layers.h"
 #include "hullpeel/decimal_grid.h"
 #include "hullpeel/layer_hulls.h"
+#include "hullpeel/layer_rings.h"
 #include "hullpeel/peeling_depth.h"
 #include "hullpeel/run_settings.h"
 #include "hullpeel/thread_pool.h"
@@ -172,6 +173,17 @@ Rcpp::List layerHullsCall(Rcpp::NumericMatrix x, std::string engine, double thre
                                   _["triangle_layers"] = integers(hulls.triangleLayers),
                                   _["segments"] = rowNumbers(hulls.segments),
                                   _["segment_layers"] = integers(hulls.segmentLayers));
+    });
+}
+
+// [[Rcpp::export(.hp_layer_rings)]]
+Rcpp::List layerRingsCall(Rcpp::NumericMatrix x, std::string engine, double threads, std::string values) {
+    return guarded("x", x.nrow(), [&] {
+        std::vector<double> rows = rowMajor(x);
+        moveOntoDecimalGrid({&rows}, 2, engine, values);
+        hullpeel::LayerRings rings = hullpeel::layerRings({rows, 2}, optionsOf(engine, threads));
+        return Rcpp::List::create(_["layers"] = integers(rings.layers), _["ring_rows"] = integers(rings.ringRows, 1),
+                                  _["ring_starts"] = integers(rings.ringStarts));
     });
 }
 

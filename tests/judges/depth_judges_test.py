@@ -156,6 +156,45 @@ class RandomSets(unittest.TestCase):
                     self.assertEqual([float(v) for v in out.split()], [w / (max(layers) + 1) for w in want])
 
 
+class QhullLayersRegions(unittest.TestCase):
+    """Under --engine qhull, layer k's region is still conv(R_k), the rows
+    left when layer k was peeled, whatever qhull's tolerance made of the
+    layers: here two corners of a 4-d cross-polytope lie 2^-46 beyond its
+    facet x1 + x2 + x3 + x4 = 4, and qhull peels them one and two layers
+    late. Judged on qhull's own layers: R_k from the layers printed."""
+
+    def test_corners_qhull_peels_late_are_held_by_the_earlier_regions(self):
+        eps = 2.0 ** -46
+        data = [[(s if i == a else 0) for i in range(4)] for a in range(4) for s in (4, -4)]
+        data += [[1, 1, 1, 1 + eps], [1, 1, 1 + eps, 1]]
+        data += [[(s if i == a else 0) for i in range(4)] for a in range(4) for s in (0.5, -0.5)]
+        data += [[0, 0, 0, 0]]
+        near = data[8:10]
+        queries = list(data) + [[(a + b) / 2 for a, b in zip(*near)]]
+        for p in near:
+            for toward in (math.inf, 0.0):
+                for axis in (2, 3):
+                    q = list(p)
+                    q[axis] = math.nextafter(q[axis], toward)
+                    queries.append(q)
+        data_lines, query_lines = lines(data, "p"), lines(queries, "q")
+        status, out, err = judge_run.run_direct(["--engine", "qhull", "data.csv"], {"data.csv": data_lines})
+        self.assertEqual((status, err), (0, ""))
+        qhull_layers = [int(v) for v in out.split()]
+        exact_layers, _ = judged_depths(data_lines, query_lines)
+        # The case itself: qhull's layers are not the exact ones there.
+        self.assertNotEqual(qhull_layers[8:10], exact_layers[8:10])
+        data_rows, query_rows = rational_hull.integer_rows(
+            [[tuple(Fraction(v) for v in row) for row in rows] for rows in (data, queries)])
+        want = rational_hull.depths(data_rows, qhull_layers, query_rows)
+        for i, layer in enumerate(qhull_layers):
+            self.assertGreaterEqual(want[i], layer + 1)
+        status, out, err = judge_run.run_direct(["--engine", "qhull", "--depth-of", "queries.csv", "data.csv"],
+                                                {"data.csv": data_lines, "queries.csv": query_lines})
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual([int(v) for v in out.split()], want)
+
+
 class FlatLayers(unittest.TestCase):
     """A layer in a flat holds its hull within the flat: a query on the
     flat's hull is held, one a hair off the flat is not. qhull refuses

@@ -24,7 +24,7 @@ test_that("every wrong argument and every library failure is an R error that nam
     list(quote(peeling_depth(c(0, NaN, 0), flat)), "hullpeel_non_finite", "row 1 of x"),
     list(quote(peeling_depth(c(0, 0, 0), rbind(flat, c(0, NA, 0)))), "hullpeel_non_finite", "row 6 of data"),
     list(quote(layer_hulls(matrix(0, 4, 4), engine = "qhull")), "hullpeel_error",
-         "x must have 3 columns, got 4: layer_hulls takes 3-d points only"),
+         "x must have 2 or 3 columns, got 4: layer_hulls takes 2-d and 3-d points only"),
     list(quote(layer_hulls(flat, engine = "qhull")), "hullpeel_qhull_refusal", "qhull refused layer 0"))
   for (case in cases) {
     error <- tryCatch(eval(case[[1]]), error = identity)

@@ -24,3 +24,33 @@ test_that("each hull is made of its layer's rows and holds every later layer", {
     expect_setequal(unique(as.vector(hulls$triangles[hulls$triangle_layers == layer, ])), which(hulls$layers == layer))
   }
 })
+
+test_that("2-d points: each layer's ring, counter-clockwise from the least x, around every later point", {
+  square <- layer_hulls(rbind(c(0, 0), c(4, 0), c(4, 4), c(0, 4), c(1, 2), c(3, 2), c(2, 2), c(0, 0)))
+  expect_identical(square$layers, c(0L, 0L, 0L, 0L, 1L, 1L, 2L, 0L))
+  expect_identical(square$rings, list(c(1L, 2L, 3L, 4L), c(5L, 6L), 7L))
+  x <- integer_points(60, 2, 9, 5)
+  rings <- layer_hulls(x)
+  layers <- brute_force_layers2(x)
+  expect_identical(rings$layers, layers)
+  expect_length(rings$rings, max(layers) + 1L)
+  for (k in seq_along(rings$rings)) {
+    ring <- rings$rings[[k]]
+    # The ring's corners are its layer's values, each once.
+    expect_setequal(unique(lapply(ring, function(i) x[i, ])), unique(lapply(which(layers == k - 1L), function(i) x[i, ])))
+    expect_equal(anyDuplicated(lapply(ring, function(i) x[i, ])), 0L)
+    first <- ring[which.min(x[ring, 1] * 1e6 + x[ring, 2])]
+    expect_identical(ring[1], first, info = paste("layer", k - 1L))
+    if (length(ring) >= 3) {
+      later <- which(layers >= k - 1L)
+      for (e in seq_along(ring)) {
+        a <- x[ring[e], ]
+        b <- x[ring[e %% length(ring) + 1L], ]
+        c <- x[ring[(e + 1L) %% length(ring) + 1L], ]
+        expect_gt(orientation2(a, b, c), 0)
+        sides <- vapply(later, function(i) orientation2(a, b, x[i, ]), 0)
+        expect_true(all(sides >= 0), info = paste("layer", k - 1L, "edge", e))
+      }
+    }
+  }
+})

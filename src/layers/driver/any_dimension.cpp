@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/route_kit.h"
 #include "driver/route_tuning.h"
@@ -43,8 +44,10 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
     if (rows.size() > 0) {
         std::vector<uint32_t> layerOf = dimension == 2   ? planeLayers(rows, count, options, record, tuning.blocks)
                                         : dimension == 3 ? layers3d(rows, count, options, tuning, record)
-                                        : options.engine == LayerEngine::exact ? exactLayersNd(rows, count, options, record)
-                                                                               : qhullLayersNd(rows, count, options, record);
+                                        : options.engine == LayerEngine::exact
+                                            ? exactLayersNd(rows, count, options, record, {},
+                                                            tuning.keptNd ? &tuning.keptNd->hulls : nullptr)
+                                            : qhullLayersNd(rows, count, options, record);
         if (options.progress)
             options.progress({Phase::peeling, record.times.layers - 1, 0});
         layers.resize(count);
@@ -52,6 +55,8 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
             layers[i] = layerOf[rows.distinctOf[i]];
     }
     deliverRecord(record, rows.size(), options);
+    if (tuning.keptNd && dimension >= 4)
+        tuning.keptNd->rows = std::move(rows);
     return layers;
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "hullpeel/layer_types.h"
+#include "points/distinct_rows.h"
+#include "space/exact_hull_nd.h"
 
 namespace hullpeel {
 
@@ -17,9 +19,19 @@ enum class NeighboursFrom {
     never,        // the plain loop to the end
 };
 
+// What a 4-8-d peel leaves for the depth: the distinct rows it peeled
+// and, from the exact engine, each layer's certified hull of the rows left
+// then (their row numbers the distinct rows'), so that the depth does not
+// hull them again.
+struct PeeledRowsNd {
+    DistinctRows rows;
+    std::vector<CertifiedHullNd> hulls;
+};
+
 struct RouteTuning {
     NeighboursFrom neighboursFrom = NeighboursFrom::measured;
     size_t blocks = 0;  // of the triangulation; 0 chooses (adjacency.h)
+    PeeledRowsNd* keptNd = nullptr;  // filled by a 4-8-d run when given
 };
 
 // convexLayers with `tuning` (any_dimension.cpp; the 3-d overload in

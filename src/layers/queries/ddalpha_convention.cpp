@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <numeric>
+#include <utility>
 
 #include "base/route_kit.h"
 #include "hullpeel/layer_errors.h"
@@ -32,13 +33,19 @@ struct LayerHull {
         }
     }
 
-    std::vector<uint32_t> corners(std::span<const uint32_t> left, uint32_t layer,
-                                  const std::function<void()>& check) {
+    // With `kept`, the exact 4-8-d hulls are kept there in layer order.
+    std::vector<uint32_t> corners(std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check,
+                                  std::vector<CertifiedHullNd>* kept) {
         if (!points.empty())
             return rows.dimension == 2 ? planeExtremePoints(points, left) : exactExtremePoints(points, left);
         const size_t d = rows.dimension;
-        if (engine == LayerEngine::exact)
-            return certifiedHullNd(rows.coordinates, d, left, check).vertices;
+        if (engine == LayerEngine::exact) {
+            CertifiedHullNd hull = certifiedHullNd(rows.coordinates, d, left, check);
+            if (!kept)
+                return std::move(hull.vertices);
+            kept->push_back(std::move(hull));
+            return kept->back().vertices;
+        }
         packed.clear();
         for (uint32_t i : left)
             packed.insert(packed.end(), rows.row(i), rows.row(i) + d);
@@ -48,7 +55,7 @@ struct LayerHull {
 
 }  // namespace
 
-std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options) {
+std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options, PeeledRowsNd* kept) {
     // The dimensions convexLayers takes, for the same reasons.
     const size_t d = data.dimension;
     if (d < kMinDimension || d > kMaxDimension)
@@ -81,7 +88,7 @@ std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& o
     for (; rowsLeft > d + 1; ++layer) {
         if (options.progress)
             options.progress({Phase::peeling, layer, rowsLeft});
-        std::vector<uint32_t> found = hull.corners(left, layer, check);
+        std::vector<uint32_t> found = hull.corners(left, layer, check, kept ? &kept->hulls : nullptr);
         checkLayerFound(found);
         record.visits += left.size();
         for (uint32_t v : found) {
@@ -89,17 +96,19 @@ std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& o
             --copiesLeft[v];
             --rowsLeft;
         }
-        size_t kept = 0;
+        size_t stillLeft = 0;
         for (uint32_t i : left)
             if (copiesLeft[i] > 0)
-                left[kept++] = i;
-        left.resize(kept);
+                left[stillLeft++] = i;
+        left.resize(stillLeft);
     }
     record.times.layers = layer;
     record.profile.neighboursFrom = layer;
     record.times.peeling = record.profile.plainLoop = clock.lap();
 
     deliverRecord(record, rows.size(), options);
+    if (kept)
+        kept->rows = std::move(rows);
     return layers;
 }
 

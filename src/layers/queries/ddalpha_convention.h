@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "driver/route_tuning.h"
 #include "hullpeel/layer_types.h"
 
 namespace hullpeel {
@@ -31,8 +32,11 @@ namespace hullpeel {
 // options.progress between hulls. Throws UnsupportedDimension and
 // TooManyPoints as convexLayers does, NonFinitePoint, QhullRefusal (a
 // remainder qhull refuses, as ddalpha stops on it) and the progress
-// callback's exceptions.
-std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options);
+// callback's exceptions. With `kept`, the distinct rows peeled are left
+// there, and in 4 to 8 dimensions with the exact engine each counted
+// hull (of the rows left then, copies counted once), in layer order.
+std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options,
+                                    PeeledRowsNd* kept = nullptr);
 
 // The rows ddalpha counts hulls of, with their layers: `data` less the
 // last remainder, in row order. What the depth code takes for data and

@@ -5,7 +5,9 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "driver/route_tuning.h"
 #include "hullpeel/any_dimension.h"
 #include "hullpeel/peeling_depth.h"
 #include "queries/ddalpha_convention.h"
@@ -39,6 +41,20 @@ std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queri
     for (size_t i = 0; i < queries.coordinates.size(); ++i)
         if (!std::isfinite(queries.coordinates[i]))
             throw NonFiniteQuery(i / queries.dimension);
+    if (d >= 4) {
+        // The peel leaves its distinct rows, and with the exact engine its
+        // hulls, for the depth (depth_nd.h).
+        PeeledRowsNd peeled;
+        std::vector<uint32_t> layers;
+        if (options.convention == DepthConvention::ddalpha) {
+            layers = ddalphaLayers(data, options, &peeled);
+        } else {
+            RouteTuning tuning;
+            tuning.keptNd = &peeled;
+            layers = convexLayersTuned(data, options, tuning);
+        }
+        return depthNd(queries, layers, peeled, options);
+    }
     // Under ddalpha's convention the hulls counted are those of its own
     // peel, the rows of its last remainder in none (ddalpha_convention.h).
     PointRows peeled = data;
@@ -53,8 +69,6 @@ std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queri
     }
     if (d == 2)
         return planeDepth(peeled, queries, layers, options);
-    if (d >= 4)
-        return depthNd(peeled, queries, layers, options);
     return depth3d(asPoints(peeled), asPoints(queries), std::move(layers), options);
 }
 

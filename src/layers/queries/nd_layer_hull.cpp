@@ -9,7 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "space/exact_hull_nd.h"
+#include "queries/facet_filter.h"
+#include "space/exact_orientation_nd.h"
 
 namespace hullpeel {
 
@@ -90,63 +91,102 @@ bool inFlat(const LayerHullNd& hull, const double* q) {
     return true;
 }
 
-void orientFacets(LayerHullNd& hull, size_t count) {
+// The facet's exact orientation with q: 1 when q is strictly outside.
+bool outsideExactly(const LayerHullNd& hull, size_t f, const double* own) {
     const size_t m = hull.axes.size();
-    CGAL::Protect_FPU_rounding<true> upward;
-    std::vector<HyperplaneForm> kept;
-    std::vector<int8_t> inside;
-    for (HyperplaneForm& plane : hull.facets) {
-        // Every point of the layer is on the facet or on its inner side:
-        // the first one off it tells which side that is.
-        int side = 0;
-        for (size_t i = 0; i < count && side == 0; ++i)
-            side = formSignRoundedUp(plane, hull.projected.data() + i * m, ownAxes(m));
-        if (side == 0)
-            continue;
-        kept.push_back(std::move(plane));
-        inside.push_back(static_cast<int8_t>(side));
+    std::array<const double*, kMostAxes + 1> points{};
+    for (size_t j = 0; j < m; ++j)
+        points[j] = hull.projected.data() + size_t{hull.facetRows[f * m + j]} * m;
+    points[m] = own;
+    int side = orientationOnAxes(std::span<const double* const>(points.data(), m + 1), ownAxes(m));
+    return side != 0 && side != hull.inside[f];
+}
+
+// The facets of `hull` in the projected rows, each oriented by the first
+// row off it, with its filter; facets of no row off them (none in a
+// certified hull) are left out.
+void buildFacets(LayerHullNd& hull, const CertifiedHullNd& certified, const std::vector<uint32_t>& used) {
+    const size_t m = hull.axes.size(), count = used.size();
+    std::vector<HyperplaneForm> forms;
+    std::vector<uint32_t> local(certified.facets.size());
+    for (size_t j = 0; j < local.size(); ++j)
+        local[j] = static_cast<uint32_t>(std::lower_bound(used.begin(), used.end(), certified.facets[j]) - used.begin());
+    for (size_t f = 0; f < certified.facetCount(); ++f) {
+        std::array<const double*, kMostAxes> vertices{};
+        for (size_t j = 0; j < m; ++j)
+            vertices[j] = hull.projected.data() + size_t{local[f * m + j]} * m;
+        forms.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
     }
-    hull.facets = std::move(kept);
-    hull.inside = std::move(inside);
+    std::vector<double> filters;  // m + 3 values a facet (facet_filter.h)
+    std::vector<int8_t> sides(forms.size(), 0);
+    {
+        CGAL::Protect_FPU_rounding<true> upward;
+        for (size_t f = 0; f < forms.size(); ++f)
+            for (size_t i = 0; i < count && sides[f] == 0; ++i)
+                sides[f] = static_cast<int8_t>(formSignRoundedUp(forms[f], hull.projected.data() + i * m, ownAxes(m)));
+    }
+    std::vector<uint32_t> kept;
+    for (size_t f = 0; f < forms.size(); ++f) {
+        if (sides[f] == 0)
+            continue;
+        kept.push_back(static_cast<uint32_t>(f));
+        appendFacetFilter(filters, forms[f], hull.projected.data() + size_t{local[f * m]} * m, m, -sides[f]);
+    }
+    // The facets in runs of like normals (facet_cones.h).
+    const size_t stride = m + 3, facets = kept.size();
+    std::vector<uint32_t> ends;
+    const std::vector<uint32_t> order = coneOrder(filters, m, kFacetBlock, ends);
+    std::vector<double> ordered(filters.size());
+    for (size_t j = 0; j < facets; ++j) {
+        const uint32_t f = kept[order[j]];
+        hull.facetRows.insert(hull.facetRows.end(), local.begin() + static_cast<std::ptrdiff_t>(f * m),
+                              local.begin() + static_cast<std::ptrdiff_t>(f * m + m));
+        hull.inside.push_back(sides[f]);
+        std::copy_n(filters.begin() + static_cast<std::ptrdiff_t>(order[j] * stride), stride,
+                    ordered.begin() + static_cast<std::ptrdiff_t>(j * stride));
+    }
+    filters = std::move(ordered);
+    std::vector<double> centre(m, 0.0);
+    for (size_t i = 0; i < count; ++i)
+        for (size_t t = 0; t < m; ++t)
+            centre[t] += hull.projected[i * m + t] / static_cast<double>(count);
+    hull.cones = facetCones(filters, m, ends, std::move(centre));
+    hull.filterBlocks = filterBlocksOf(filters, m);
 }
 
 }  // namespace
 
-LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, const std::function<void()>& check) {
+LayerHullNd layerHullOf(const CertifiedHullNd& certified, const DistinctRows& rows) {
+    const size_t d = rows.dimension;
     LayerHullNd hull;
     hull.dimension = d;
-    const size_t count = rows.size() / d;
-    hull.low.assign(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(d));
+    hull.vertices = certified.vertices;
+    // The rows the region needs: its corners and its facets' rows.
+    std::vector<uint32_t> used = certified.vertices;
+    used.insert(used.end(), certified.facets.begin(), certified.facets.end());
+    std::sort(used.begin(), used.end());
+    used.erase(std::unique(used.begin(), used.end()), used.end());
+    const size_t count = used.size();
+    std::vector<double> full(count * d);
+    for (size_t i = 0; i < count; ++i)
+        std::copy(rows.row(used[i]), rows.row(used[i]) + d, full.begin() + static_cast<std::ptrdiff_t>(i * d));
+    hull.low.assign(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(d));
     hull.high = hull.low;
     for (size_t i = 1; i < count; ++i)
         for (size_t a = 0; a < d; ++a) {
-            hull.low[a] = std::min(hull.low[a], rows[i * d + a]);
-            hull.high[a] = std::max(hull.high[a], rows[i * d + a]);
+            hull.low[a] = std::min(hull.low[a], full[i * d + a]);
+            hull.high[a] = std::max(hull.high[a], full[i * d + a]);
         }
-    findFlat(hull, rows, count);
+    findFlat(hull, full, count);
     const size_t m = hull.axes.size();
+    if (m != certified.affineDimension)
+        throw std::logic_error("the certified hull's flat is not its rows'");
     hull.projected.resize(count * m);
     for (size_t i = 0; i < count; ++i)
         for (size_t t = 0; t < m; ++t)
-            hull.projected[i * m + t] = rows[i * d + hull.axes[t]];
-    if (m < 2)
-        return hull;
-    // The facets are the certified hull's (exact_hull_nd.h): simplices of
-    // m rows on the boundary. Their sides are taken here again, on this
-    // flat's own axes.
-    std::vector<uint32_t> all(count);
-    for (size_t i = 0; i < count; ++i)
-        all[i] = static_cast<uint32_t>(i);
-    CertifiedHullNd certified = certifiedHullNd(rows, d, all, check);
-    if (certified.affineDimension != m)
-        throw std::logic_error("the certified hull's flat is not the layer's");
-    for (size_t f = 0; f < certified.facetCount(); ++f) {
-        std::array<const double*, kMostAxes> vertices{};
-        for (size_t j = 0; j < m; ++j)
-            vertices[j] = hull.projected.data() + static_cast<size_t>(certified.facets[f * m + j]) * m;
-        hull.facets.push_back(hyperplaneFormOf(std::span<const double* const>(vertices.data(), m), ownAxes(m)));
-    }
-    orientFacets(hull, count);
+            hull.projected[i * m + t] = full[i * d + hull.axes[t]];
+    if (m >= 2)
+        buildFacets(hull, certified, used);
     return hull;
 }
 
@@ -161,19 +201,39 @@ bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparati
     // In a flat of dimension 0 or 1 the box is the hull.
     if (m < 2)
         return true;
-    std::vector<double> own(m);
-    for (size_t t = 0; t < m; ++t)
+    std::array<double, kMostAxes> own{};
+    double largest = 0;
+    for (size_t t = 0; t < m; ++t) {
         own[t] = q[hull.axes[t]];
-    CGAL::Protect_FPU_rounding<true> upward;
-    auto outside = [&](size_t f) {
-        int side = formSignRoundedUp(hull.facets[f], own.data(), ownAxes(m));
-        return side != 0 && side != hull.inside[f];
-    };
-    if (lastSeparating < hull.facets.size() && outside(lastSeparating))
+        largest = std::max(largest, std::fabs(own[t]));
+    }
+    const size_t stride = m + 3, facets = hull.facetCount();
+    auto filtered = [&](size_t f) { return filteredSide(hull.filterBlocks, m, f, own.data(), largest); };
+    if (lastSeparating < facets && filtered(lastSeparating) == 1)
         return false;
-    for (size_t f = 0; f < hull.facets.size(); ++f)
-        if (f != lastSeparating && outside(f)) {
-            lastSeparating = static_cast<uint32_t>(f);
+    std::vector<uint32_t> uncertain;
+    for (size_t g = 0; g < hull.cones.count(); ++g) {
+        if (coneHolds(hull.cones, g, own.data(), largest))
+            continue;
+        const size_t end = hull.cones.ranges[2 * g + 1];
+        for (size_t first = hull.cones.ranges[2 * g]; first < end; first += kFacetBlock) {
+            const double* block = hull.filterBlocks.data() + (first / kFacetBlock) * stride * kFacetBlock;
+            if (blockInside(block, m, own.data(), largest))
+                continue;
+            for (size_t f = first; f < std::min(first + kFacetBlock, end); ++f) {
+                int side = filtered(f);
+                if (side == 1) {
+                    lastSeparating = static_cast<uint32_t>(f);
+                    return false;
+                }
+                if (side == 0)
+                    uncertain.push_back(static_cast<uint32_t>(f));
+            }
+        }
+    }
+    for (uint32_t f : uncertain)
+        if (outsideExactly(hull, f, own.data())) {
+            lastSeparating = f;
             return false;
         }
     return true;

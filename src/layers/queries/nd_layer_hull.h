@@ -1,45 +1,55 @@
-// One layer's closed hull in 4 to 8 dimensions, for the depth: does it
-// hold a query? A layer whose points span a flat (an affine subspace of
-// dimension m < d) holds exactly the points of its hull within that flat:
-// a query is first checked, exactly, to lie in the flat, then located in
-// the layer's m-dimensional hull on m axes that tell the flat's points
-// apart (a projection that is one to one on the flat, so it keeps every
-// hull). In m >= 2 dimensions the hull is its facets, each oriented by an
-// exact sign (space/exact_orientation_nd.h); a query on a facet is held.
+// One layer's closed region in 4 to 8 dimensions, for the depth: does it
+// hold a query? The region is a certified hull (space/exact_hull_nd.h),
+// the peel's own or one made for the depth (layer_regions_nd.h). A region
+// whose points span a flat (an affine subspace of dimension m < d) holds
+// exactly the points of its hull within that flat: a query is first
+// checked, exactly, to lie in the flat, then located in the m-dimensional
+// hull on m axes that tell the flat's points apart (a projection that is
+// one to one on the flat, so it keeps every hull). In m >= 2 dimensions
+// the hull is its facets; each side is decided by a floating-point filter
+// with a proven error bound, and where the bound cannot tell, by the exact
+// orientation of the facet's rows and the query
+// (space/exact_orientation_nd.h). A query on a facet is held.
 #pragma once
 
 #include <CGAL/Gmpq.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
-#include "space/exact_orientation_nd.h"
+#include "points/distinct_rows.h"
+#include "queries/facet_cones.h"
+#include "space/exact_hull_nd.h"
 
 namespace hullpeel {
 
 struct LayerHullNd {
-    size_t dimension = 0;      // d
-    std::vector<double> low, high;  // the box of the layer's points: outside it, outside the hull
-    // The flat: m axes (the first m-... columns a reduction of the points'
-    // differences pivots on), a point of it, and for m < d the flat's
+    size_t dimension = 0;           // d
+    std::vector<double> low, high;  // the box of the corners: outside it, outside the hull
+    // The flat: m axes (the pivot columns of an exact reduction of the
+    // corners' differences), a point of it, and for m < d the flat's
     // directions, one a pivot axis, reduced so that each is 1 on its own
     // axis and 0 on the others' (d values each).
     std::vector<size_t> axes;
     std::vector<double> origin;
     std::vector<std::vector<CGAL::Gmpq>> directions;
-    std::vector<double> projected;  // the points on `axes`, m values each
-    std::vector<HyperplaneForm> facets;  // m >= 2, on the axes 0..m-1 of `projected`
-    std::vector<int8_t> inside;      // the side of each facet the points are on
+    std::vector<double> projected;  // the rows the facets use, on `axes`, m values each
+    // m >= 2: facet f is the simplex of the projected rows
+    // facetRows[f * m ..]; its filter is in filterBlocks (facet_filter.h).
+    std::vector<uint32_t> facetRows;
+    std::vector<double> filterBlocks;
+    std::vector<int8_t> inside;        // the exact orientation's sign on the inner side
+    FacetCones cones;                  // the facets by normal direction (facet_cones.h), in runs of blocks
+    std::vector<uint32_t> vertices;    // the corners, distinct row numbers, increasing
+    size_t facetCount() const { return inside.size(); }
 };
 
-// The hull of the distinct rows of `rows` (d values each), its facets
-// the certified hull's (exact_hull_nd.h); `check` as that says.
-LayerHullNd layerHullNd(const std::vector<double>& rows, size_t d, const std::function<void()>& check);
+// The region of `hull`, whose row numbers are those of `rows`.
+LayerHullNd layerHullOf(const CertifiedHullNd& hull, const DistinctRows& rows);
 
-// Whether the hull holds q (d values); `lastSeparating` is the facet that
-// put the thread's last query out, tried first.
+// Whether the region holds q (d values); `lastSeparating` is the facet
+// that put the thread's last query out, tried first.
 bool holdsQuery(const LayerHullNd& hull, const double* q, uint32_t& lastSeparating);
 
 }  // namespace hullpeel
