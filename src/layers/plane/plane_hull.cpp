@@ -6,9 +6,11 @@
 #include <CGAL/property_map.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "hull/qhull_rows.h"
+#include "plane/plane_orientation.h"
 
 namespace hullpeel {
 
@@ -75,32 +77,46 @@ std::vector<uint32_t> planeExtremePoints(std::span<const Point3> points, std::sp
 // drop out and a collinear set keeps its two ends. Linear once sorted,
 // where Akl-Toussaint sorts every subset: the peeling hulls each point
 // about a dozen times (10^6 uniform points: 4,852 layers, 12.2 visits a
-// point).
+// point). The chain holds the corners' coordinates beside their places,
+// so a turn reads nothing through an index, and one bound from the set's
+// box serves every turn (plane_orientation.h).
 std::vector<uint32_t> monotoneChain(std::span<const PlaneXY> sorted) {
     const size_t n = sorted.size();
-    std::vector<uint32_t> chain(n <= 2 ? n : 2 * n);
     if (n <= 2) {
-        std::iota(chain.begin(), chain.end(), 0u);
-        return chain;
+        std::vector<uint32_t> all(n);
+        std::iota(all.begin(), all.end(), 0u);
+        return all;
     }
-    auto turnsLeft = [&](uint32_t a, uint32_t b, size_t c) {
-        const PlaneXY &p = sorted[a], &q = sorted[b], &r = sorted[c];
-        return CGAL::orientation(CgalPoint(p.x, p.y), CgalPoint(q.x, q.y), CgalPoint(r.x, r.y)) == CGAL::LEFT_TURN;
+    double lowY = sorted[0].y, highY = sorted[0].y;
+    for (const PlaneXY& p : sorted) {
+        lowY = std::min(lowY, p.y);
+        highY = std::max(highY, p.y);
+    }
+    const double bound = wholeSetPlaneBound(sorted[n - 1].x - sorted[0].x, highY - lowY);
+    struct Corner {
+        double x, y;
+        uint32_t at;
     };
-    size_t k = 0;
-    for (size_t i = 0; i < n; ++i) {
-        while (k >= 2 && !turnsLeft(chain[k - 2], chain[k - 1], i))
-            --k;
-        chain[k++] = static_cast<uint32_t>(i);
-    }
-    const size_t lowerEnd = k + 1;
-    for (size_t i = n - 1; i-- > 0;) {
-        while (k >= lowerEnd && !turnsLeft(chain[k - 2], chain[k - 1], i))
-            --k;
-        chain[k++] = static_cast<uint32_t>(i);
-    }
-    chain.resize(k - 1);  // the first point closes the upper chain
-    return chain;
+    // Left uninitialised: the chain writes before it reads.
+    std::unique_ptr<Corner[]> chain = std::make_unique_for_overwrite<Corner[]>(2 * n);
+    Corner* top = chain.get();  // one past the chain's last corner
+    auto extend = [&](size_t i, const Corner* floor) {
+        const PlaneXY r = sorted[i];
+        while (top - floor >= 2 && !strictlyLeft(top[-2].x, top[-2].y, top[-1].x, top[-1].y, r.x, r.y, bound))
+            --top;
+        *top++ = {r.x, r.y, static_cast<uint32_t>(i)};
+    };
+    for (size_t i = 0; i < n; ++i)
+        extend(i, chain.get());
+    const Corner* lowerEnd = top - 1;  // the upper chain starts from the lower's last corner
+    for (size_t i = n - 1; i-- > 0;)
+        extend(i, lowerEnd);
+    --top;  // the first point closes the upper chain
+    std::vector<uint32_t> found;
+    found.reserve(static_cast<size_t>(top - chain.get()));
+    for (const Corner* c = chain.get(); c != top; ++c)
+        found.push_back(c->at);
+    return found;
 }
 
 std::vector<uint32_t> planeOrderedExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {
