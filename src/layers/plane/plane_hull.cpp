@@ -77,7 +77,7 @@ std::vector<uint32_t> planeExtremePoints(std::span<const Point3> points, std::sp
 // drop out and a collinear set keeps its two ends. Linear once sorted,
 // where Akl-Toussaint sorts every subset: the peeling hulls each point
 // about a dozen times (10^6 uniform points: 4,852 layers, 12.2 visits a
-// point). The chain holds the corners' coordinates beside their places,
+// point). The chains hold the corners' coordinates beside their places,
 // so a turn reads nothing through an index, and one bound from the set's
 // box serves every turn (plane_orientation.h).
 std::vector<uint32_t> monotoneChain(std::span<const PlaneXY> sorted) {
@@ -97,25 +97,50 @@ std::vector<uint32_t> monotoneChain(std::span<const PlaneXY> sorted) {
         double x, y;
         uint32_t at;
     };
-    // Left uninitialised: the chain writes before it reads.
-    std::unique_ptr<Corner[]> chain = std::make_unique_for_overwrite<Corner[]>(2 * n);
-    Corner* top = chain.get();  // one past the chain's last corner
-    auto extend = [&](size_t i, const Corner* floor) {
-        const PlaneXY r = sorted[i];
-        while (top - floor >= 2 && !strictlyLeft(top[-2].x, top[-2].y, top[-1].x, top[-1].y, r.x, r.y, bound))
-            --top;
-        *top++ = {r.x, r.y, static_cast<uint32_t>(i)};
+    // Each side's chain reads only the points not surely beyond the line
+    // from the first point to the last: a point strictly above it is not
+    // on the lower chain, nor one strictly below on the upper. Where the
+    // doubles cannot tell, a point goes to both, which changes no chain;
+    // so the split needs no exact test and no branch.
+    const PlaneXY first = sorted[0], last = sorted[n - 1];
+    // Left uninitialised: each side is written before it is read.
+    std::unique_ptr<Corner[]> lower = std::make_unique_for_overwrite<Corner[]>(n);
+    std::unique_ptr<Corner[]> upper = std::make_unique_for_overwrite<Corner[]>(n);
+    size_t lowerCount = 0, upperCount = 0;
+    lower[lowerCount++] = {first.x, first.y, 0};
+    upper[upperCount++] = {last.x, last.y, static_cast<uint32_t>(n - 1)};
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const PlaneXY p = sorted[i];
+        double det = (last.x - first.x) * (p.y - first.y) - (last.y - first.y) * (p.x - first.x);
+        lower[lowerCount] = {p.x, p.y, static_cast<uint32_t>(i)};
+        upper[upperCount] = lower[lowerCount];
+        lowerCount += !(det > bound);
+        upperCount += !(det < -bound);
+    }
+    lower[lowerCount++] = {last.x, last.y, static_cast<uint32_t>(n - 1)};
+    std::reverse(upper.get() + 1, upper.get() + upperCount);
+    upper[upperCount++] = {first.x, first.y, 0};
+    // Each side's chain in place over its own points, from one end to the
+    // other; returns its length.
+    auto chainOf = [&](Corner* side, size_t count) {
+        Corner* top = side;  // one past the chain's last corner
+        for (size_t i = 0; i < count; ++i) {
+            const Corner r = side[i];
+            while (top - side >= 2 && !strictlyLeft(top[-2].x, top[-2].y, top[-1].x, top[-1].y, r.x, r.y, bound))
+                --top;
+            *top++ = r;
+        }
+        return static_cast<size_t>(top - side);
     };
-    for (size_t i = 0; i < n; ++i)
-        extend(i, chain.get());
-    const Corner* lowerEnd = top - 1;  // the upper chain starts from the lower's last corner
-    for (size_t i = n - 1; i-- > 0;)
-        extend(i, lowerEnd);
-    --top;  // the first point closes the upper chain
+    size_t lowerLength = chainOf(lower.get(), lowerCount), upperLength = chainOf(upper.get(), upperCount);
+    // The lower chain from the first point to the last, the upper one back
+    // to the first, each end once.
     std::vector<uint32_t> found;
-    found.reserve(static_cast<size_t>(top - chain.get()));
-    for (const Corner* c = chain.get(); c != top; ++c)
-        found.push_back(c->at);
+    found.reserve(lowerLength + upperLength - 2);
+    for (size_t k = 0; k < lowerLength; ++k)
+        found.push_back(lower[k].at);
+    for (size_t k = 1; k + 1 < upperLength; ++k)
+        found.push_back(upper[k].at);
     return found;
 }
 
