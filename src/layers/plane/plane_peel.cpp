@@ -17,12 +17,13 @@
 // the candidates near the last layer only, the others then checked to lie
 // inside its polygon (two turn tests a point, nearly always the same way,
 // where a chain makes four the processor cannot foresee), a point's
-// distance inside the last polygon choosing: the next layer's corners lie
-// about as deep as the candidates do (10^6 uniform: the corners' median
-// 50, their deepest 340 to 660; the candidates' quartiles 250 and 550, in
-// one unit), so the chain still took half the candidates and most layers
-// a second chain; on one thread the hulls took 0.78 to 0.86 s against
-// 0.63 to 0.72 s without.
+// distance inside the last polygon choosing: the deepest of the next
+// layer's corners lie as deep as most candidates (10^6 uniform: the
+// corners' median 50, their deepest 340 to 660; the candidates' quartiles
+// 250 and 550, in one unit), so the chain still took half the candidates
+// and most layers a second chain; on one thread the hulls took 0.78 to 0.87 s against
+// 0.62 to 0.72 s without (the farthest corner's distance taken once, three
+// times and half as the reach).
 #include "plane/plane_peel.h"
 
 #include <algorithm>
