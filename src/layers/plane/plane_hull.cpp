@@ -6,9 +6,11 @@
 #include <CGAL/property_map.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "hull/qhull_rows.h"
+#include "plane/plane_orientation.h"
 
 namespace hullpeel {
 
@@ -75,32 +77,71 @@ std::vector<uint32_t> planeExtremePoints(std::span<const Point3> points, std::sp
 // drop out and a collinear set keeps its two ends. Linear once sorted,
 // where Akl-Toussaint sorts every subset: the peeling hulls each point
 // about a dozen times (10^6 uniform points: 4,852 layers, 12.2 visits a
-// point).
+// point). The chains hold the corners' coordinates beside their places,
+// so a turn reads nothing through an index, and one bound from the set's
+// box serves every turn (plane_orientation.h).
 std::vector<uint32_t> monotoneChain(std::span<const PlaneXY> sorted) {
     const size_t n = sorted.size();
-    std::vector<uint32_t> chain(n <= 2 ? n : 2 * n);
     if (n <= 2) {
-        std::iota(chain.begin(), chain.end(), 0u);
-        return chain;
+        std::vector<uint32_t> all(n);
+        std::iota(all.begin(), all.end(), 0u);
+        return all;
     }
-    auto turnsLeft = [&](uint32_t a, uint32_t b, size_t c) {
-        const PlaneXY &p = sorted[a], &q = sorted[b], &r = sorted[c];
-        return CGAL::orientation(CgalPoint(p.x, p.y), CgalPoint(q.x, q.y), CgalPoint(r.x, r.y)) == CGAL::LEFT_TURN;
+    double lowY = sorted[0].y, highY = sorted[0].y;
+    for (const PlaneXY& p : sorted) {
+        lowY = std::min(lowY, p.y);
+        highY = std::max(highY, p.y);
+    }
+    const double bound = wholeSetPlaneBound(sorted[n - 1].x - sorted[0].x, highY - lowY);
+    struct Corner {
+        double x, y;
+        uint32_t at;
     };
-    size_t k = 0;
-    for (size_t i = 0; i < n; ++i) {
-        while (k >= 2 && !turnsLeft(chain[k - 2], chain[k - 1], i))
-            --k;
-        chain[k++] = static_cast<uint32_t>(i);
+    // Each side's chain reads only the points not surely beyond the line
+    // from the first point to the last: a point strictly above it is not
+    // on the lower chain, nor one strictly below on the upper. Where the
+    // doubles cannot tell, a point goes to both, which changes no chain;
+    // so the split needs no exact test and no branch.
+    const PlaneXY first = sorted[0], last = sorted[n - 1];
+    // Left uninitialised: each side is written before it is read.
+    std::unique_ptr<Corner[]> lower = std::make_unique_for_overwrite<Corner[]>(n);
+    std::unique_ptr<Corner[]> upper = std::make_unique_for_overwrite<Corner[]>(n);
+    size_t lowerCount = 0, upperCount = 0;
+    lower[lowerCount++] = {first.x, first.y, 0};
+    upper[upperCount++] = {last.x, last.y, static_cast<uint32_t>(n - 1)};
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const PlaneXY p = sorted[i];
+        double det = (last.x - first.x) * (p.y - first.y) - (last.y - first.y) * (p.x - first.x);
+        lower[lowerCount] = {p.x, p.y, static_cast<uint32_t>(i)};
+        upper[upperCount] = lower[lowerCount];
+        lowerCount += !(det > bound);
+        upperCount += !(det < -bound);
     }
-    const size_t lowerEnd = k + 1;
-    for (size_t i = n - 1; i-- > 0;) {
-        while (k >= lowerEnd && !turnsLeft(chain[k - 2], chain[k - 1], i))
-            --k;
-        chain[k++] = static_cast<uint32_t>(i);
-    }
-    chain.resize(k - 1);  // the first point closes the upper chain
-    return chain;
+    lower[lowerCount++] = {last.x, last.y, static_cast<uint32_t>(n - 1)};
+    std::reverse(upper.get() + 1, upper.get() + upperCount);
+    upper[upperCount++] = {first.x, first.y, 0};
+    // Each side's chain in place over its own points, from one end to the
+    // other; returns its length.
+    auto chainOf = [&](Corner* side, size_t count) {
+        Corner* top = side;  // one past the chain's last corner
+        for (size_t i = 0; i < count; ++i) {
+            const Corner r = side[i];
+            while (top - side >= 2 && !strictlyLeft(top[-2].x, top[-2].y, top[-1].x, top[-1].y, r.x, r.y, bound))
+                --top;
+            *top++ = r;
+        }
+        return static_cast<size_t>(top - side);
+    };
+    size_t lowerLength = chainOf(lower.get(), lowerCount), upperLength = chainOf(upper.get(), upperCount);
+    // The lower chain from the first point to the last, the upper one back
+    // to the first, each end once.
+    std::vector<uint32_t> found;
+    found.reserve(lowerLength + upperLength - 2);
+    for (size_t k = 0; k < lowerLength; ++k)
+        found.push_back(lower[k].at);
+    for (size_t k = 1; k + 1 < upperLength; ++k)
+        found.push_back(upper[k].at);
+    return found;
 }
 
 std::vector<uint32_t> planeOrderedExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {

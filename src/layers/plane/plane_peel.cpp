@@ -13,7 +13,17 @@
 // point, 2.16 million searches for a triangle), but a search reads each
 // neighbour's layer and coordinates, scattered in memory, and cost as much
 // as three or four visits: on one thread the peel, the chains and the
-// searches took 3,434 perf samples against 3,026 without.
+// searches took 3,434 perf samples against 3,026 without. And a chain over
+// the candidates near the last layer only, the others then checked to lie
+// inside its polygon (two turn tests a point, nearly always the same way,
+// where a chain makes four the processor cannot foresee), a point's
+// distance inside the last polygon choosing: the deepest of the next
+// layer's corners lie as deep as most candidates (10^6 uniform: the
+// corners' median 50, their deepest 340 to 660; the candidates' quartiles
+// 250 and 550, in one unit), so the chain still took half the candidates
+// and most layers a second chain; on one thread the hulls took 0.78 to 0.87 s against
+// 0.62 to 0.72 s without (the farthest corner's distance taken once, three
+// times and half as the reach).
 #include "plane/plane_peel.h"
 
 #include <algorithm>
@@ -94,13 +104,37 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
             added.push_back(u);
         }
     };
+    // The points just peeled lie all around the layer, each a miss in
+    // every array read for it: asked for together, the misses overlap
+    // (on one thread they were a third of the peel's own time).
+    std::vector<uint32_t> reached;
+    auto admitNeighbours = [&] {
+        for (uint32_t v : found)
+            __builtin_prefetch(adjacency.neighbours.data() + adjacency.offsets[v]);
+        reached.clear();
+        for (uint32_t v : found) {
+            for (uint32_t u : adjacency.of(v)) {
+                __builtin_prefetch(&seen[u]);
+                reached.push_back(u);
+            }
+        }
+        for (uint32_t u : reached)
+            admit(u);
+    };
+    auto prefetchFound = [&] {
+        for (uint32_t v : found) {
+            __builtin_prefetch(&adjacency.offsets[v]);
+            __builtin_prefetch(&layerOf[v], 1);
+            __builtin_prefetch(&seen[v], 1);
+            __builtin_prefetch(&copies[v]);
+        }
+    };
+    prefetchFound();
     peel();
     for (uint32_t u : adjacency.onBlockHulls)
         admit(u);
     while (true) {
-        for (uint32_t v : found)
-            for (uint32_t u : adjacency.of(v))
-                admit(u);
+        admitNeighbours();
         // The kept candidates and the new ones merged in index order, the
         // points just peeled dropped on the way.
         std::sort(added.begin(), added.end());
@@ -142,6 +176,7 @@ std::vector<uint32_t> peelPlaneCandidates(std::span<const Point3> points, const 
             peeledAt[at] = 1;
         }
         checkLayerFound(found);
+        prefetchFound();
         peel();
     }
     record.times.layers = layer + 1;

@@ -33,6 +33,54 @@ struct Record {
     uint32_t index;
 };
 
+// The sorted records' runs of equal values as distinct rows. In chunks on
+// the pool: each chunk counts the runs that start in it, then, from its
+// first run's number, writes their values and the run number of each of
+// its records. The writes of distinctOf land anywhere (a record's input
+// index). At 10^7 points in the plane the whole merge took 1.2 to 2.0 s
+// with the runs walked on one thread, 0.8 to 1.3 s in chunks (three runs
+// each by turns, load 30); the same rows, copies and numbers.
+template <size_t D>
+DistinctRows mergedRuns(const std::vector<Record<D>>& records) {
+    const size_t count = records.size();
+    auto startsRun = [&](size_t k) { return k == 0 || records[k - 1].values != records[k].values; };
+    const size_t chunks = count < kPoolFrom ? 1 : std::min<size_t>(256, count / 2048);
+    auto chunkBegin = [&](size_t c) { return count * c / chunks; };
+    std::vector<size_t> firstRun(chunks + 1, 0);
+    forEachOnPoolIfLarge(chunks, count, [&](size_t c) {
+        size_t runs = 0;
+        for (size_t k = chunkBegin(c); k < chunkBegin(c + 1); ++k)
+            runs += startsRun(k);
+        firstRun[c + 1] = runs;
+    });
+    for (size_t c = 0; c < chunks; ++c)
+        firstRun[c + 1] += firstRun[c];
+    const size_t distinct = firstRun[chunks];
+    DistinctRows out;
+    out.dimension = D;
+    out.distinctOf.resize(count);
+    out.coordinates.resize(distinct * D);
+    // Where each run starts among the records, one past the last at the end.
+    std::vector<uint32_t> runStart(distinct + 1);
+    runStart[distinct] = static_cast<uint32_t>(count);
+    forEachOnPoolIfLarge(chunks, count, [&](size_t c) {
+        size_t run = firstRun[c];
+        for (size_t k = chunkBegin(c); k < chunkBegin(c + 1); ++k) {
+            if (startsRun(k)) {
+                std::copy(records[k].values.begin(), records[k].values.end(), out.coordinates.begin() + run * D);
+                runStart[run++] = static_cast<uint32_t>(k);
+            }
+            out.distinctOf[records[k].index] = static_cast<uint32_t>(run - 1);
+        }
+    });
+    out.copies.resize(distinct);
+    forEachOnPoolIfLarge(chunks, count, [&](size_t c) {
+        for (size_t r = distinct * c / chunks; r < distinct * (c + 1) / chunks; ++r)
+            out.copies[r] = runStart[r + 1] - runStart[r];
+    });
+    return out;
+}
+
 template <size_t D>
 DistinctRows distinctFixed(const PointRows& rows) {
     const size_t count = rows.size();
@@ -55,19 +103,7 @@ DistinctRows distinctFixed(const PointRows& rows) {
         throw NonFinitePoint(firstBad.load());
     sortOnPoolIfLarge(records.begin(), records.end(),
                       [](const Record<D>& p, const Record<D>& q) { return p.values < q.values; });
-    DistinctRows out;
-    out.dimension = D;
-    out.distinctOf.resize(count);
-    out.coordinates.reserve(count * D);
-    for (size_t k = 0; k < count; ++k) {
-        if (k == 0 || records[k - 1].values != records[k].values) {
-            out.coordinates.insert(out.coordinates.end(), records[k].values.begin(), records[k].values.end());
-            out.copies.push_back(0);
-        }
-        out.distinctOf[records[k].index] = static_cast<uint32_t>(out.copies.size() - 1);
-        ++out.copies.back();
-    }
-    return out;
+    return mergedRuns(records);
 }
 
 DistinctRows distinctAny(const PointRows& rows) {
