@@ -252,13 +252,17 @@ TEST(ConvexLayers, ProgressCountsDownAndCanStopTheRun) {
     }
     EXPECT_EQ(seenTop, top);
 
-    for (int stopAt : {1, 2, static_cast<int>(calls.size()) - 1}) {
-        int seen = 0;
-        options.progress = [&](const Progress&) {
-            if (++seen == stopAt)
+    // Stopped at its first call, and at the start of the second and of the
+    // last layer. A hull that takes over 100 ms adds calls of its own, so
+    // where to stop is told by the layer, not by counting calls.
+    options.progress = [&](const Progress&) { throw Stop{}; };
+    EXPECT_THROW(convexLayers(points, options), Stop) << "first call";
+    for (uint32_t stopLayer : {1u, top}) {
+        options.progress = [&](const Progress& now) {
+            if (now.phase == Phase::peeling && now.layer >= stopLayer && now.pointsLeft > 0)
                 throw Stop{};
         };
-        EXPECT_THROW(convexLayers(points, options), Stop) << stopAt;
+        EXPECT_THROW(convexLayers(points, options), Stop) << "layer " << stopLayer;
     }
 }
 
