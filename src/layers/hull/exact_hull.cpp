@@ -43,26 +43,20 @@ std::optional<std::array<uint32_t, 2>> endsIfCollinear(const std::vector<Kernel:
     return std::array<uint32_t, 2>{low, high};
 }
 
-std::vector<uint32_t> extremePointsOf(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                      bool onPool);
-
-// A layer's hull is asked for on the calling thread (hull_parts.h), so
-// a large one may take the pool: at 10^6 cube points the last hull of
-// each layer, of the points its parts kept, was a third of the hulls'
-// time on one thread.
 std::vector<uint32_t> exactLayerPoints(std::span<const Point3> points, std::span<const uint32_t> subset,
                                        uint32_t) {
-    return extremePointsOf(points, subset, true);
+    return exactExtremePoints(points, subset);
 }
 
-std::vector<uint32_t> extremePointsOf(std::span<const Point3> points, std::span<const uint32_t> subset,
-                                      bool onPool) {
+}  // namespace
+
+std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {
     std::vector<uint32_t> out;
     if (subset.empty())
         return out;
     // Most subsets are in general position, where a lean quickhull on the
     // same exact predicates is several times faster than CGAL's.
-    if (std::optional<std::vector<uint32_t>> found = leanQuickhullExtremePoints(points, subset, onPool))
+    if (std::optional<std::vector<uint32_t>> found = leanQuickhullExtremePoints(points, subset))
         return std::move(*found);
     // The hull reads each point many times: one contiguous copy of the
     // subset's points is cheaper than gathering them through the indices.
@@ -92,12 +86,6 @@ std::vector<uint32_t> extremePointsOf(std::span<const Point3> points, std::span<
     for (uint32_t k : found)
         out.push_back(subset[k]);
     return out;
-}
-
-}  // namespace
-
-std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::span<const uint32_t> subset) {
-    return extremePointsOf(points, subset, false);
 }
 
 HullStep exactHullStep() { return {exactLayerPoints, exactExtremePoints}; }

@@ -66,6 +66,18 @@ struct FacePlane {
         return aboveWhereUncertain(p, q, r, s);
     }
 
+    // orientation(p, q, r, s) == NEGATIVE, the same way.
+    bool below(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s,
+               double wholeBound) const {
+        double psx = s.x() - p.x(), psy = s.y() - p.y(), psz = s.z() - p.z();
+        double det = psx * m10 - m20 * psy + m21 * psz;
+        if (det < -wholeBound)
+            return true;
+        if (det > wholeBound)
+            return false;
+        return orientationSign(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s)) < 0;
+    }
+
     // Out of line: with this rare path inside it, the compiler stopped
     // inlining the test above into the hull's hottest loop (assign).
     [[gnu::noinline]] static bool aboveWhereUncertain(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,

@@ -1,16 +1,11 @@
 #include "hull/lean_quickhull.h"
 
-#include <tbb/enumerable_thread_specific.h>
-
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
-#include <memory>
 
 #include "hull/face_plane.h"
 #include "points/subset_scale.h"
-#include "threads/pool_use.h"
 
 namespace hullpeel {
 
@@ -37,38 +32,17 @@ struct Face {
 // its faces. What the exact tests cannot settle this way are hull points
 // on a face's plane: when every edge is strictly convex, every vertex of
 // the surface is extreme; otherwise cornersOf sorts them.
-// One thread's insertions in the shared rounds (sharedRounds).
-struct HorizonEdge {
-    uint32_t h;  // the hidden face across it
-    int j;       // the edge's index in h
-    uint32_t a, b;
-};
-
-struct Worker {
-    std::vector<uint32_t> visible, locked, outside, freed, pending, deferred, made;
-    std::vector<HorizonEdge> horizon;
-    size_t inserted = 0;
-};
-
-enum class Insertion { made, nothing, conflict, broken };
-
 class LeanQuickhull {
 public:
-    LeanQuickhull(std::vector<ExactPoint> p, bool onPool)
-        : p_(std::move(p)), next_(p_.size(), kNone), wholeBound_(boundOf(p_)), onPool_(onPool) {}
+    explicit LeanQuickhull(std::vector<ExactPoint> p)
+        : p_(std::move(p)), next_(p_.size(), kNone), wholeBound_(boundOf(p_)) {}
 
     std::optional<std::vector<uint32_t>> run() {
         if (p_.size() < 4 || !start())
             return std::nullopt;
         startsAt_.assign(p_.size(), kNone);
         endsAt_.assign(p_.size(), kNone);
-        const size_t sharedFrom = onPool_ ? 4 * size_t{poolConcurrency()} : 0;
         while (!pending_.empty()) {
-            if (sharedFrom > 4 && pending_.size() >= sharedFrom) {
-                if (!sharedRounds())
-                    return std::nullopt;
-                break;
-            }
             uint32_t f = pending_.back();
             pending_.pop_back();
             if (faces_[f].alive && faces_[f].outside != kNone && !addFarthest(f))
@@ -96,17 +70,8 @@ private:
     std::vector<Face> faces_;
     std::vector<uint32_t> free_, pending_, visible_, created_, outside_;
     std::vector<uint32_t> startsAt_, endsAt_;  // per vertex: the new face of this round starting or ending there
-    std::atomic<uint32_t> round_{0};
+    uint32_t round_ = 0;
     double wholeBound_;
-    bool onPool_;
-    // The shared rounds' state: a lock per face (the round of the
-    // insertion holding it, or 0), the faces in use, and where a round's
-    // new faces come from (the free ones at its start, then fresh ones).
-    std::unique_ptr<std::atomic<uint32_t>[]> owner_;
-    size_t used_ = 0;
-    std::vector<uint32_t> roundFree_;
-    std::atomic<size_t> freeCursor_{0}, fresh_{0};
-    std::atomic<bool> full_{false};
 
     static double boundOf(const std::vector<ExactPoint>& p) {
         if (p.empty())
@@ -320,252 +285,6 @@ private:
     }
 
 
-    // The insertions on the threads, once the hull has many faces with
-    // points outside: each round tries every such face at once, an
-    // insertion locking the faces its point sees and the hidden faces
-    // around them (each face's lock taken by compare-and-swap), and giving
-    // way, to the next round, when another insertion holds one. Two
-    // insertions that hold disjoint faces give the hull either order
-    // would: a point that sees a face of the other's new cone sees one of
-    // its hidden faces too (the cone meets the rest of the hull only
-    // there), so the other held it. New faces come from the free faces
-    // of the round's start, then from fresh ones; a face freed in a round
-    // waits for the next, so no insertion reads a face another is
-    // writing.
-    bool sharedRounds() {
-        tbb::enumerable_thread_specific<Worker> workers;
-        std::atomic<bool> broken{false};
-        used_ = faces_.size();
-        while (!pending_.empty()) {
-            std::erase_if(pending_, [&](uint32_t f) { return !faces_[f].alive || faces_[f].outside == kNone; });
-            if (pending_.empty())
-                break;
-            size_t wanted = used_ + 32 * pending_.size() + 1024;
-            if (full_ || faces_.size() < wanted)
-                growFaces(std::max(wanted, full_ ? 2 * faces_.size() : size_t{0}));
-            full_ = false;
-            roundFree_.swap(free_);
-            free_.clear();
-            freeCursor_ = 0;
-            fresh_ = used_;
-            auto insertAll = [&](size_t from, size_t to) {
-                Worker& w = workers.local();
-                for (size_t k = from; k < to; ++k) {
-                    Insertion r = insertShared(w, pending_[k]);
-                    if (r == Insertion::made)
-                        ++w.inserted;
-                    else if (r == Insertion::conflict)
-                        w.deferred.push_back(pending_[k]);
-                    else if (r == Insertion::broken)
-                        broken = true;
-                }
-            };
-            forOnPool(tbb::blocked_range<size_t>(0, pending_.size(), 1),
-                      [&](const tbb::blocked_range<size_t>& r) { insertAll(r.begin(), r.end()); });
-            size_t inserted = endRound(workers);
-            if (broken)
-                return false;
-            // Every insertion gave way to another: one thread alone
-            // cannot meet another's lock, only a full store.
-            while (inserted == 0 && !full_ && !pending_.empty()) {
-                std::vector<uint32_t> tried;
-                tried.swap(pending_);
-                freeCursor_ = roundFree_.size();
-                fresh_ = used_;
-                Worker& w = workers.local();
-                for (uint32_t f : tried) {
-                    Insertion r = full_ ? Insertion::conflict : insertShared(w, f);
-                    if (r == Insertion::broken)
-                        return false;
-                    if (r == Insertion::made)
-                        ++w.inserted;
-                    else if (r == Insertion::conflict)
-                        w.deferred.push_back(f);
-                }
-                inserted = endRound(workers);
-            }
-        }
-        return true;
-    }
-
-    void growFaces(size_t count) {
-        Face dead;
-        dead.alive = false;
-        faces_.resize(count, dead);
-        owner_ = std::make_unique<std::atomic<uint32_t>[]>(count);
-        for (size_t k = 0; k < count; ++k)
-            owner_[k].store(0, std::memory_order_relaxed);
-    }
-
-    // The round's results gathered on one thread: what is pending next,
-    // the free faces, and how many insertions were made.
-    size_t endRound(tbb::enumerable_thread_specific<Worker>& workers) {
-        used_ = std::min(fresh_.load(), faces_.size());
-        for (size_t k = std::min(freeCursor_.load(), roundFree_.size()); k < roundFree_.size(); ++k)
-            free_.push_back(roundFree_[k]);
-        roundFree_.clear();
-        pending_.clear();
-        size_t inserted = 0;
-        for (Worker& w : workers) {
-            pending_.insert(pending_.end(), w.deferred.begin(), w.deferred.end());
-            pending_.insert(pending_.end(), w.pending.begin(), w.pending.end());
-            free_.insert(free_.end(), w.freed.begin(), w.freed.end());
-            inserted += w.inserted;
-            w.deferred.clear();
-            w.pending.clear();
-            w.freed.clear();
-            w.inserted = 0;
-        }
-        return inserted;
-    }
-
-    bool lockFace(Worker& w, uint32_t f, uint32_t round) {
-        uint32_t expected = 0;
-        if (!owner_[f].compare_exchange_strong(expected, round, std::memory_order_acquire))
-            return false;
-        w.locked.push_back(f);
-        return true;
-    }
-
-    Insertion unlockAll(Worker& w, Insertion result) {
-        for (uint32_t f : w.locked)
-            owner_[f].store(0, std::memory_order_release);
-        w.locked.clear();
-        return result;
-    }
-
-    // `count` faces for one insertion's cone, or none when the store is
-    // full (the insertion waits for the next round, which grows it).
-    bool takeFaces(Worker& w, size_t count) {
-        w.made.clear();
-        size_t from = freeCursor_.fetch_add(count, std::memory_order_relaxed);
-        if (from + count <= roundFree_.size()) {
-            w.made.assign(roundFree_.begin() + static_cast<std::ptrdiff_t>(from),
-                          roundFree_.begin() + static_cast<std::ptrdiff_t>(from + count));
-            return true;
-        }
-        from = fresh_.fetch_add(count, std::memory_order_relaxed);
-        if (from + count > faces_.size()) {
-            full_ = true;
-            return false;
-        }
-        for (size_t k = 0; k < count; ++k)
-            w.made.push_back(static_cast<uint32_t>(from + k));
-        return true;
-    }
-
-    // addFarthest for the shared rounds.
-    Insertion insertShared(Worker& w, uint32_t f) {
-        const uint32_t round = ++round_;
-        if (!lockFace(w, f, round))
-            return Insertion::conflict;
-        if (!faces_[f].alive || faces_[f].outside == kNone)
-            return unlockAll(w, Insertion::nothing);
-        const uint32_t q = farthestOf(f);
-        w.visible.assign(1, f);
-        faces_[f].visible = round;
-        for (size_t k = 0; k < w.visible.size(); ++k)
-            for (uint32_t h : faces_[w.visible[k]].nb) {
-                if (owner_[h].load(std::memory_order_relaxed) == round)
-                    continue;
-                if (!lockFace(w, h, round))
-                    return unlockAll(w, Insertion::conflict);
-                if (above(h, q)) {
-                    faces_[h].visible = round;
-                    w.visible.push_back(h);
-                }
-            }
-        w.horizon.clear();
-        for (uint32_t g : w.visible)
-            for (int i = 0; i < 3; ++i) {
-                uint32_t h = faces_[g].nb[i];
-                if (faces_[h].visible == round)
-                    continue;
-                uint32_t a = faces_[g].v[i], b = faces_[g].v[(i + 1) % 3];
-                int j = edgeOf(h, b, a);
-                if (j == 3)
-                    return unlockAll(w, Insertion::broken);
-                w.horizon.push_back({h, j, a, b});
-            }
-        if (!takeFaces(w, w.horizon.size()))
-            return unlockAll(w, Insertion::conflict);
-        unlinkOutside(f, q);
-        const size_t m = w.horizon.size();
-        for (size_t k = 0; k < m; ++k) {
-            const HorizonEdge& e = w.horizon[k];
-            uint32_t n = w.made[k];
-            Face face;
-            face.v = {e.a, e.b, q};
-            face.plane = FacePlane(p_[e.a], p_[e.b], p_[q]);
-            face.nb[0] = e.h;
-            faces_[n] = face;
-            faces_[e.h].nb[e.j] = n;
-        }
-        // The cone's faces around q: each meets the one starting where it
-        // ends and the one ending where it starts, exactly once each when
-        // the horizon is one loop.
-        for (size_t k = 0; k < m; ++k) {
-            Face& face = faces_[w.made[k]];
-            int starts = 0, ends = 0;
-            for (size_t l = 0; l < m; ++l) {
-                if (w.horizon[l].a == face.v[1]) {
-                    face.nb[1] = w.made[l];
-                    ++starts;
-                }
-                if (w.horizon[l].b == face.v[0]) {
-                    face.nb[2] = w.made[l];
-                    ++ends;
-                }
-            }
-            if (starts != 1 || ends != 1)
-                return unlockAll(w, Insertion::broken);
-        }
-        w.outside.clear();
-        for (uint32_t g : w.visible) {
-            for (uint32_t x = faces_[g].outside; x != kNone; x = next_[x])
-                w.outside.push_back(x);
-            faces_[g].alive = false;
-            faces_[g].outside = kNone;
-            w.freed.push_back(g);
-        }
-        for (uint32_t x : w.outside)
-            assign(w.made, x);
-        for (uint32_t n : w.made)
-            if (faces_[n].outside != kNone)
-                w.pending.push_back(n);
-        return unlockAll(w, Insertion::made);
-    }
-
-    // The farthest point of f's outside set, in double arithmetic, left
-    // in the set.
-    uint32_t farthestOf(uint32_t f) const {
-        const Face& face = faces_[f];
-        const ExactPoint& o = p_[face.v[0]];
-        const Direction normal = cross(shortened(p_[face.v[1]] - o), shortened(p_[face.v[2]] - o));
-        uint32_t best = face.outside;
-        double most = dot(normal, p_[best] - o);
-        for (uint32_t x = next_[best]; x != kNone; x = next_[x]) {
-            double h = dot(normal, p_[x] - o);
-            if (h > most) {
-                most = h;
-                best = x;
-            }
-        }
-        return best;
-    }
-
-    void unlinkOutside(uint32_t f, uint32_t q) {
-        Face& face = faces_[f];
-        if (face.outside == q) {
-            face.outside = next_[q];
-            return;
-        }
-        uint32_t before = face.outside;
-        while (next_[before] != q)
-            before = next_[before];
-        next_[before] = next_[q];
-    }
-
     // Every face has its three neighbours alive, each sharing the edge.
     bool consistent() const {
         for (uint32_t f = 0; f < faces_.size(); ++f) {
@@ -632,16 +351,21 @@ private:
     }
 
     // After consistent(): every neighbour is alive and shares its edge.
+    // An edge's two faces give the same determinant (an even permutation
+    // of its four points), so each edge is tested once, from the face of
+    // the lower index; the whole hull's bound decides nearly every test.
     bool strictlyConvex() const {
         for (uint32_t f = 0; f < faces_.size(); ++f) {
             const Face& face = faces_[f];
             if (!face.alive)
                 continue;
             for (int i = 0; i < 3; ++i) {
+                if (face.nb[i] < f)
+                    continue;
                 const Face& other = faces_[face.nb[i]];
                 int j = edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]);
                 uint32_t across = other.v[(j + 2) % 3];
-                if (orientationOf(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across]) >= 0)
+                if (!face.plane.below(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across], wholeBound_))
                     return false;
             }
         }
@@ -652,7 +376,7 @@ private:
 }  // namespace
 
 std::optional<std::vector<uint32_t>> leanQuickhullExtremePoints(std::span<const Point3> points,
-                                                             std::span<const uint32_t> subset, bool onPool) {
+                                                             std::span<const uint32_t> subset) {
     // The subset's own power of two (subset_scale.h): the same hull, and
     // the filters decide its tests.
     const double factor = subsetScaleFactor(points, subset);
@@ -662,7 +386,7 @@ std::optional<std::vector<uint32_t>> leanQuickhullExtremePoints(std::span<const 
         const Point3 p = scaledBy(points[i], factor);
         local.emplace_back(p.x, p.y, p.z);
     }
-    std::optional<std::vector<uint32_t>> found = LeanQuickhull(std::move(local), onPool).run();
+    std::optional<std::vector<uint32_t>> found = LeanQuickhull(std::move(local)).run();
     if (found)
         for (uint32_t& k : *found)
             k = subset[k];

@@ -16,11 +16,8 @@
 namespace hullpeel {
 
 // The extreme points of `subset` (indices into `points`, distinct
-// points), in no particular order, or nothing. With `onPool`, a large
-// hull inserts its points on the thread pool (from the calling thread,
-// not from within a task of the pool).
+// points), in no particular order, or nothing.
 std::optional<std::vector<uint32_t>> leanQuickhullExtremePoints(std::span<const Point3> points,
-                                                             std::span<const uint32_t> subset,
-                                                             bool onPool = false);
+                                                             std::span<const uint32_t> subset);
 
 }  // namespace hullpeel
