@@ -185,8 +185,18 @@ TEST(LeanQuickhull, PointsInsideAFaceOrAnEdgeAreNotCorners) {
 // axis above the vertex are inside. Cut by the grid and in runs; the
 // larger set keeps more than the last hull's share (16384) after one
 // round, the smaller fewer.
+// Under the sanitizers (about 20 times slower here) the larger set only,
+// cut by the grid: the rounds' ending is the same code either way.
+#ifdef HULLPEEL_SANITIZE
+const std::vector<int> kParaboloidSides = {130};
+constexpr bool kBothCuts = false;
+#else
+const std::vector<int> kParaboloidSides = {90, 130};
+constexpr bool kBothCuts = true;
+#endif
+
 TEST(HullParts, ALayerAllOnItsHullKeepsEveryPoint) {
-    for (int side : {90, 130}) {
+    for (int side : kParaboloidSides) {
         std::vector<PlainPoint> set;
         for (int x = -side; x <= side; x += 2)
             for (int y = -side; y <= side; y += 2)
@@ -199,7 +209,9 @@ TEST(HullParts, ALayerAllOnItsHullKeepsEveryPoint) {
         const std::vector<uint32_t> expected = everyIndex(onHull);
         const hullpeel::HullStep step = hullpeel::exactHullStep();
         EXPECT_EQ(sorted(hullpeel::layerExtremePoints(points, all, step, 0)), expected) << side;
-        EXPECT_EQ(sorted(hullpeel::orderedLayerExtremePoints(points, all, step, 0)), expected) << side;
+        if (kBothCuts) {
+            EXPECT_EQ(sorted(hullpeel::orderedLayerExtremePoints(points, all, step, 0)), expected) << side;
+        }
     }
 }
 
