@@ -20,6 +20,9 @@
 #include "epeck_reference.h"
 #include "exact_orientation.h"
 #include "far_point_sets.h"
+#include "hull/exact_hull.h"
+#include "hull/hull_parts.h"
+#include "hull/hull_step.h"
 #include "hull/lean_quickhull.h"
 #include "hull/scaled_orientation.h"
 #include "neighbours/adjacency.h"
@@ -171,6 +174,43 @@ TEST(LeanQuickhull, PointsInsideAFaceOrAnEdgeAreNotCorners) {
             hullpeel::leanQuickhullExtremePoints(asPoints(c.points), everyIndex(c.points.size()));
         if (got) {
             EXPECT_EQ(sorted(*got), judgedExtreme(c.points)) << c.name;
+        }
+    }
+}
+
+// A layer of which every point is extreme, too large for one hull: the
+// parts keep nearly all of it, the rounds stop early, and the last hull
+// must still see every part. Integer points on a paraboloid z = x^2 + y^2
+// are all extreme (a strictly convex surface), exactly; points on the
+// axis above the vertex are inside. Cut by the grid and in runs; the
+// larger set keeps more than the last hull's share (16384) after one
+// round, the smaller fewer.
+// Under the sanitizers (about 20 times slower here) the larger set only,
+// cut by the grid: the rounds' ending is the same code either way.
+#ifdef HULLPEEL_SANITIZE
+const std::vector<int> kParaboloidSides = {130};
+constexpr bool kBothCuts = false;
+#else
+const std::vector<int> kParaboloidSides = {90, 130};
+constexpr bool kBothCuts = true;
+#endif
+
+TEST(HullParts, ALayerAllOnItsHullKeepsEveryPoint) {
+    for (int side : kParaboloidSides) {
+        std::vector<PlainPoint> set;
+        for (int x = -side; x <= side; x += 2)
+            for (int y = -side; y <= side; y += 2)
+                set.push_back({double(x), double(y), double(x * x + y * y)});
+        const size_t onHull = set.size();
+        for (int k = 1; k <= 50; ++k)
+            set.push_back({0, 0, double(k)});
+        std::vector<hullpeel::Point3> points = asPoints(set);
+        const std::vector<uint32_t> all = everyIndex(set.size());
+        const std::vector<uint32_t> expected = everyIndex(onHull);
+        const hullpeel::HullStep step = hullpeel::exactHullStep();
+        EXPECT_EQ(sorted(hullpeel::layerExtremePoints(points, all, step, 0)), expected) << side;
+        if (kBothCuts) {
+            EXPECT_EQ(sorted(hullpeel::orderedLayerExtremePoints(points, all, step, 0)), expected) << side;
         }
     }
 }

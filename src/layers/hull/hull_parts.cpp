@@ -31,6 +31,13 @@ constexpr size_t kPartSize = 2048;
 // layers) still take rounds until their parts keep this few.
 constexpr size_t kFinalSize = 16384;
 
+// Nor does a round that kept more than all but a fourth of its points
+// take another: on a layer of points nearly all on its hull, each round
+// hulled nearly every point again on half the threads of the one before
+// (10^6 points on a thin sphere shell: the parts took 2.8 s and the
+// final hulls 1.4 s).
+constexpr size_t kKeptMostOf = 4;
+
 // Cells of a 16 x 16 x 16 grid over the subset's quantiles (morton_key.h,
 // cut at the 16-quantiles of 256 sampled values an axis), in Morton order, so that runs of
 // consecutive cells are compact blobs: parts cut from them are compact,
@@ -141,6 +148,9 @@ std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<st
                                   const HullStep& step, uint32_t layer, const std::function<void()>& check) {
     PartsCheck looks(check);
     while (parts.size() > 1) {
+        size_t given = 0;
+        for (const auto& part : parts)
+            given += part.size();
         forOnPool(size_t{0}, parts.size(), [&](size_t k) {
             looks.run([&] { parts[k] = step.partCandidates(points, parts[k]); });
         });
@@ -148,7 +158,7 @@ std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<st
         size_t kept = 0;
         for (const auto& part : parts)
             kept += part.size();
-        if (kept < kFinalSize)
+        if (kept < kFinalSize || kept > given / kKeptMostOf * (kKeptMostOf - 1))
             break;
         std::vector<std::vector<uint32_t>> joined;
         for (size_t k = 0; k < parts.size();) {

@@ -1,114 +1,17 @@
 #include "hull/lean_quickhull.h"
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "hull/orientation_filter.h"
-#include "hull/scaled_orientation.h"
+#include "hull/face_plane.h"
 #include "points/subset_scale.h"
 
 namespace hullpeel {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
-using ExactPoint = Kernel::Point_3;
-
-constexpr uint32_t kNone = UINT32_MAX;
-
-Coordinates coordinatesOf(const ExactPoint& p) { return {p.x(), p.y(), p.z()}; }
-
-// A face's plane, for the many tests of points against it: the 2 x 2
-// minors of CGAL's orientation determinant computed once, with the same
-// static error bound as CGAL's statically filtered orientation test
-// (orientation_filter.h; a cofactor expansion of the same shape, so the
-// same bound holds). One bound for the whole hull, from its points' box,
-// decides nearly every test first: at 10^5 cube points on one thread the
-// hulls took 0.92 s against 1.42 s with each test's own bound (median of
-// seven, side by side; 7.4 against 9.0 billion instructions). Outside
-// that bound's range (a far point's face, or one in a cluster far from
-// magnitude 1), or where it cannot decide, the scaled filter
-// (scaled_orientation.h) tries before CGAL's exact test decides.
-struct FacePlane {
-    double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
-    double maxX = 0, maxY = 0, maxZ = 0;
-
-    FacePlane() = default;
-    FacePlane(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r) {
-        double pqx = q.x() - p.x(), pqy = q.y() - p.y(), pqz = q.z() - p.z();
-        double prx = r.x() - p.x(), pry = r.y() - p.y(), prz = r.z() - p.z();
-        m10 = pqy * prz - pry * pqz;
-        m20 = pqx * prz - prx * pqz;
-        m21 = pqx * pry - prx * pqy;
-        maxX = std::max(std::abs(pqx), std::abs(prx));
-        maxY = std::max(std::abs(pqy), std::abs(pry));
-        maxZ = std::max(std::abs(pqz), std::abs(prz));
-    }
-
-    // orientation(p, q, r, s) == POSITIVE, with `wholeBound` the hull's
-    // wholeSetOrientationBound: it decides nearly every test, and only the
-    // rest pay for their own magnitudes.
-    bool above(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s,
-               double wholeBound) const {
-        double psx = s.x() - p.x(), psy = s.y() - p.y(), psz = s.z() - p.z();
-        double det = psx * m10 - m20 * psy + m21 * psz;
-        if (det > wholeBound)
-            return true;
-        if (det < -wholeBound)
-            return false;
-        double mx = std::max(maxX, std::abs(psx)), my = std::max(maxY, std::abs(psy)),
-               mz = std::max(maxZ, std::abs(psz));
-        if (std::optional<int> sign = staticOrientationSign(det, mx, my, mz))
-            return *sign > 0;
-        return aboveWhereUncertain(p, q, r, s);
-    }
-
-    // Out of line: with this rare path inside it, the compiler stopped
-    // inlining the test above into the hull's hottest loop (assign).
-    [[gnu::noinline]] static bool aboveWhereUncertain(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,
-                                                      const ExactPoint& s) {
-        if (std::optional<int> sign =
-                scaledOrientationFilter(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s)))
-            return *sign > 0;
-        return CGAL::orientation(p, q, r, s) == CGAL::POSITIVE;
-    }
-};
-
-int orientationOf(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s) {
-    return orientationSign(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s));
-}
-
-// Directions for the choices made in double arithmetic (which points
-// start the hull, which outside point is farthest): any choice gives the
-// same hull, but products of differences of three or four points
-// overflow or underflow far from magnitude 1, and then every point looks
-// the same. `shortened` rescales a difference by a power of two (the same
-// direction) to a largest component in [1, 2) when it is far from 1.
-struct Direction {
-    double x, y, z;
-};
-
-Direction shortened(const Kernel::Vector_3& v) {
-    double largest = std::fmax(std::fabs(v.x()), std::fmax(std::fabs(v.y()), std::fabs(v.z())));
-    if (!(largest > 0x1p-300 && largest < 0x1p300) && largest > 0 && std::isfinite(largest)) {
-        int e = -std::ilogb(largest);
-        return {std::ldexp(v.x(), e), std::ldexp(v.y(), e), std::ldexp(v.z(), e)};
-    }
-    return {v.x(), v.y(), v.z()};
-}
-
-Direction cross(const Direction& a, const Direction& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double dot(const Direction& a, const Kernel::Vector_3& b) { return a.x * b.x() + a.y * b.y() + a.z * b.z(); }
-
-double largestComponent(const Direction& a) {
-    return std::fmax(std::fabs(a.x), std::fmax(std::fabs(a.y), std::fabs(a.z)));
-}
+using namespace lean;
 
 struct Face {
     std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside
@@ -318,19 +221,19 @@ private:
 
     bool addFarthest(uint32_t f) {
         uint32_t q = takeFarthest(f);
-        ++round_;
+        const uint32_t round = ++round_;
         visible_.assign(1, f);
-        faces_[f].visible = round_;
+        faces_[f].visible = round;
         for (size_t k = 0; k < visible_.size(); ++k)
             for (uint32_t h : faces_[visible_[k]].nb) {
                 Face& face = faces_[h];
-                if (face.visible == round_ || face.hidden == round_)
+                if (face.visible == round || face.hidden == round)
                     continue;
                 if (above(h, q)) {
-                    face.visible = round_;
+                    face.visible = round;
                     visible_.push_back(h);
                 } else {
-                    face.hidden = round_;
+                    face.hidden = round;
                 }
             }
         // A cone from q over the horizon, the edges between visible and
@@ -339,7 +242,7 @@ private:
         for (uint32_t g : visible_)
             for (int i = 0; i < 3; ++i) {
                 uint32_t h = faces_[g].nb[i];
-                if (faces_[h].visible == round_)
+                if (faces_[h].visible == round)
                     continue;
                 uint32_t a = faces_[g].v[i], b = faces_[g].v[(i + 1) % 3];
                 int j = edgeOf(h, b, a);
@@ -380,6 +283,7 @@ private:
                 pending_.push_back(n);
         return true;
     }
+
 
     // Every face has its three neighbours alive, each sharing the edge.
     bool consistent() const {
@@ -447,16 +351,21 @@ private:
     }
 
     // After consistent(): every neighbour is alive and shares its edge.
+    // An edge's two faces give the same determinant (an even permutation
+    // of its four points), so each edge is tested once, from the face of
+    // the lower index; the whole hull's bound decides nearly every test.
     bool strictlyConvex() const {
         for (uint32_t f = 0; f < faces_.size(); ++f) {
             const Face& face = faces_[f];
             if (!face.alive)
                 continue;
             for (int i = 0; i < 3; ++i) {
+                if (face.nb[i] < f)
+                    continue;
                 const Face& other = faces_[face.nb[i]];
                 int j = edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]);
                 uint32_t across = other.v[(j + 2) % 3];
-                if (orientationOf(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across]) >= 0)
+                if (!face.plane.below(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across], wholeBound_))
                     return false;
             }
         }
