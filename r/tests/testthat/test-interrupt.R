@@ -6,7 +6,8 @@ test_that("R's interrupt ends a long run within a second, and the session goes o
     "library(hullpeel)",
     "set.seed(1); x <- matrix(runif(3e6), ncol = 3)",
     "cat('started\\n'); flush(stdout())",
-    "r <- tryCatch(convex_layers(x, threads = 1), interrupt = function(e) 'interrupted')",
+    "r <- tryCatch(convex_layers(x, threads = 1),",
+    "              interrupt = function(e) sprintf('interrupted at %.3f', as.numeric(Sys.time())))",
     "cat(if (is.character(r)) r else 'finished', '\\n')",
     "cat(convex_layers(rbind(c(0,0,0), c(4,0,0), c(0,4,0), c(0,0,4), c(1,1,1))), '\\n')"), script)
   rscript <- file.path(R.home("bin"), "Rscript")
@@ -21,13 +22,15 @@ test_that("R's interrupt ends a long run within a second, and the session goes o
   }
   expect_true(any(started == "started"), info = child$read_all_error())
   Sys.sleep(1)  # into the peeling
-  child$interrupt()
   sent <- Sys.time()
+  child$interrupt()
   child$wait(10000)
-  elapsed <- as.numeric(difftime(Sys.time(), sent, units = "secs"))
   output <- paste(child$read_all_output_lines(), collapse = "\n")
   expect_identical(child$get_exit_status(), 0L, info = child$read_all_error())
-  expect_match(output, "interrupted")
+  expect_match(output, "interrupted at [0-9.]+")
   expect_match(output, "0 0 0 0 1")
-  expect_lt(elapsed, 1)
+  # From the signal to the condition caught, on the child's clock: what
+  # comes after (the next run, R's exit) is not the interrupt's to count.
+  caught <- as.numeric(sub(".*interrupted at ([0-9.]+).*", "\\1", output))
+  expect_lt(caught - as.numeric(sent), 1)
 })
