@@ -34,15 +34,7 @@ namespace {
 
 bool orientAndClose(Surface& s) {
     const size_t k = s.k;
-    s.facetForms.resize(s.facets());
-    if (k <= kConeFormsUpTo) {
-        s.coneForms.resize(s.facets() * k);
-        s.coneState = std::make_unique<std::atomic<uint8_t>[]>(s.facets());
-    }
-    forOnPool(size_t{0}, s.facets(), [&](size_t f) {
-        std::span<const double* const> corners(s.corner.data() + f * k, k);
-        s.facetForms[f] = hyperplaneFormOf(corners, s.in.axes);
-    });
+    makeFacetForms(s);
     // Closed and bending inward: g across from corner i of f has f across
     // from its far corner, which lies on or inside f's side.
     std::atomic<bool> bends{true};

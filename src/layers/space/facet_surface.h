@@ -69,4 +69,8 @@ struct Surface {
     }
 };
 
+// Each facet's form, on the threads, and room for its cones' forms where
+// they are kept (the walks make them).
+void makeFacetForms(Surface& s);
+
 }  // namespace hullpeel

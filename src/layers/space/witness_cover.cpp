@@ -85,19 +85,6 @@ uint32_t innerRowOf(std::span<const double> rows, size_t d, std::span<const uint
     return best;
 }
 
-void makeForms(Surface& s) {
-    const size_t k = s.k;
-    s.facetForms.resize(s.facets());
-    if (k <= kConeFormsUpTo) {
-        s.coneForms.resize(s.facets() * k);
-        s.coneState = std::make_unique<std::atomic<uint8_t>[]>(s.facets());
-    }
-    forOnPool(size_t{0}, s.facets(), [&](size_t f) {
-        std::span<const double* const> corners(s.corner.data() + f * k, k);
-        s.facetForms[f] = hyperplaneFormOf(corners, s.in.axes);
-    });
-}
-
 // q in the closed simplex of facet f's corners and the centre: on the
 // centre's side of the facet (joinFacets made the centre's orientation
 // negative, never 0) and on each corner's side of the face through the
@@ -154,7 +141,7 @@ size_t witnessAgainst(WitnessCover& cover, std::span<const double> rows, std::sp
     Surface s{in, d, {}, std::move(joined.corners), std::move(joined.across), std::move(centre), {}, {}, {}};
     for (uint32_t c : s.cornerAt)
         s.corner.push_back(s.rowAt(c));
-    makeForms(s);
+    makeFacetForms(s);
     std::vector<uint8_t> isAnchor(subset.size(), 0);
     for (uint32_t a : anchors)
         isAnchor[positionOf.at(a)] = 1;
