@@ -174,9 +174,11 @@ def main():
             # Worker processes start from this environment.
             os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [module_dir, os.environ.get("PYTHONPATH")]))
         # A set's failure is reported here, by its file, not by the
-        # worker's warning with the task's arguments.
+        # worker's warning with the task's arguments. The dashboard takes
+        # a free port: a second run on the machine would find the usual
+        # one taken and say so on standard error.
         cluster = LocalCluster(n_workers=args.workers, threads_per_worker=1, processes=True,
-                               dashboard_address=None, silence_logs=logging.ERROR)
+                               dashboard_address=":0", silence_logs=logging.ERROR)
         client = Client(cluster)
     try:
         wait_for_a_worker(client, args.wait, where)
