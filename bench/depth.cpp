@@ -24,9 +24,7 @@
 
 namespace {
 
-using bench::Clock;
 using bench::peakMiB;
-using bench::seconds;
 
 std::vector<hullpeel::Point3> cube(size_t count, double half, uint64_t seed) {
     std::mt19937_64 rng(seed);
@@ -49,42 +47,14 @@ int main(int argc, char** argv) {
                 "us/query", "cpu us/q", "mean depth", "mesh s", "RSS MiB");
     for (size_t n : sizes) {
         std::vector<hullpeel::Point3> data = cube(n, 1.0, 1), queries = cube(n, 1.1, 2);
-        Clock::time_point start = Clock::now(), hulling = start, locating = start;
-        bool sawHulling = false, sawLocating = false;
-        hullpeel::LayerOptions options;
-        options.threads = threads;
-        options.progress = [&](const hullpeel::Progress& p) {
-            if (p.phase == hullpeel::Phase::hulling && !sawHulling) {
-                hulling = Clock::now();
-                sawHulling = true;
-            }
-            if (p.phase == hullpeel::Phase::locating && !sawLocating) {
-                locating = Clock::now();
-                sawLocating = true;
-            }
-        };
-        std::vector<uint32_t> depths = hullpeel::peelingDepth(data, queries, options);
-        Clock::time_point end = Clock::now();
-        double sum = 0;
-        uint32_t deepest = 0;
-        for (uint32_t d : depths) {
-            sum += d;
-            deepest = std::max(deepest, d);
-        }
-        double query = seconds(locating, end);
+        const bench::DepthTimes t = bench::timedDepth<hullpeel::LayerOptions>(
+            threads, [&](const hullpeel::LayerOptions& options) { return hullpeel::peelingDepth(data, queries, options); });
         // The meshes alone: layerHulls less its own peel.
-        Clock::time_point meshStart = Clock::now(), meshHulling = meshStart;
-        hullpeel::LayerOptions meshOptions;
-        meshOptions.threads = threads;
-        meshOptions.progress = [&](const hullpeel::Progress& p) {
-            if (p.phase == hullpeel::Phase::hulling && meshHulling == meshStart)
-                meshHulling = Clock::now();
-        };
-        hullpeel::LayerHulls hulls = hullpeel::layerHulls(data, meshOptions);
-        double mesh = seconds(meshHulling, Clock::now());
-        std::printf("%9zu %7u %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f %8.0f\n", n, deepest, seconds(start, hulling),
-                    seconds(hulling, locating), query, query / double(n) * 1e6,
-                    query / double(n) * 1e6 * hullpeel::usableThreads(threads), sum / double(n), mesh, peakMiB());
+        const double mesh = bench::secondsFromHulling<hullpeel::LayerOptions>(
+            threads, [&](const hullpeel::LayerOptions& options) { return hullpeel::layerHulls(data, options); });
+        std::printf("%9zu %7u %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f %8.0f\n", n, t.deepest, t.peel, t.hulls,
+                    t.queries, t.queries / double(n) * 1e6, t.queries / double(n) * 1e6 * hullpeel::usableThreads(threads),
+                    t.sum / double(n), mesh, peakMiB());
         std::fflush(stdout);
     }
 }

@@ -23,9 +23,7 @@
 
 namespace {
 
-using bench::Clock;
 using bench::peakMiB;
-using bench::seconds;
 
 std::vector<double> rows(const std::string& kind, size_t count, double spread, uint64_t seed) {
     std::mt19937_64 rng(seed);
@@ -49,42 +47,16 @@ int main(int argc, char** argv) {
     for (size_t n : sizes) {
         for (std::string kind : {"square", "gaussian"}) {
             std::vector<double> data = rows(kind, n, 1.0, 1), queries = rows(kind, n, 1.1, 2);
-            Clock::time_point start = Clock::now(), hulling = start, locating = start;
-            bool sawHulling = false, sawLocating = false;
-            hullpeel::LayerOptions options;
-            options.threads = threads;
-            options.progress = [&](const hullpeel::Progress& p) {
-                if (p.phase == hullpeel::Phase::hulling && !sawHulling) {
-                    hulling = Clock::now();
-                    sawHulling = true;
-                }
-                if (p.phase == hullpeel::Phase::locating && !sawLocating) {
-                    locating = Clock::now();
-                    sawLocating = true;
-                }
-            };
-            std::vector<uint32_t> depths =
-                hullpeel::peelingDepth(hullpeel::PointRows{data, 2}, hullpeel::PointRows{queries, 2}, options);
-            Clock::time_point end = Clock::now();
-            double sum = 0;
-            uint32_t deepest = 0;
-            for (uint32_t d : depths) {
-                sum += d;
-                deepest = std::max(deepest, d);
-            }
-            double query = seconds(locating, end);
-            Clock::time_point ringStart = Clock::now(), ringHulling = ringStart;
-            hullpeel::LayerOptions ringOptions;
-            ringOptions.threads = threads;
-            ringOptions.progress = [&](const hullpeel::Progress& p) {
-                if (p.phase == hullpeel::Phase::hulling && ringHulling == ringStart)
-                    ringHulling = Clock::now();
-            };
-            hullpeel::LayerRings rings = hullpeel::layerRings(hullpeel::PointRows{data, 2}, ringOptions);
-            double ring = seconds(ringHulling, Clock::now());
-            std::printf("%9s %9zu %7u %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f %8.0f\n", kind.c_str(), n, deepest,
-                        seconds(start, end), seconds(start, hulling), seconds(hulling, locating), query,
-                        query / double(n) * 1e6, sum / double(n), ring, peakMiB());
+            const hullpeel::PointRows dataRows{data, 2}, queryRows{queries, 2};
+            const bench::DepthTimes t =
+                bench::timedDepth<hullpeel::LayerOptions>(threads, [&](const hullpeel::LayerOptions& options) {
+                    return hullpeel::peelingDepth(dataRows, queryRows, options);
+                });
+            const double ring = bench::secondsFromHulling<hullpeel::LayerOptions>(
+                threads, [&](const hullpeel::LayerOptions& options) { return hullpeel::layerRings(dataRows, options); });
+            std::printf("%9s %9zu %7u %8.2f %8.2f %8.2f %8.2f %8.2f %10.2f %8.2f %8.0f\n", kind.c_str(), n, t.deepest,
+                        t.total, t.peel, t.hulls, t.queries, t.queries / double(n) * 1e6, t.sum / double(n), ring,
+                        peakMiB());
             std::fflush(stdout);
         }
     }
