@@ -35,7 +35,10 @@ constexpr unsigned kOverlapFromThreads = 4;
 std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
                                      std::span<const uint32_t> copies, size_t inputLeft, const PeelStart& start,
                                      const HullStep& step, const LayerOptions& options, RunRecord& record) {
-    if (step.exact && start.spatialOrder && points.size() >= kPoolFrom && poolConcurrency() >= kOverlapFromThreads)
+    bool overlap = start.overlap == FinalHullOverlap::always ||
+                   (start.overlap == FinalHullOverlap::measured && points.size() >= kPoolFrom &&
+                    poolConcurrency() >= kOverlapFromThreads);
+    if (step.exact && start.spatialOrder && overlap)
         return peelOverlapped(points, adjacency, copies, inputLeft, start, step, options, record);
     size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);

@@ -114,6 +114,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             }
             record.visits += subset.size();
             nextKept = orderedPartCorners(points, subset, step, check);
+            checkLayerFound(nextKept);
             for (uint32_t v : nextKept)
                 layerOf[v] = kTaken;
             seenLeft -= nextKept.size();
