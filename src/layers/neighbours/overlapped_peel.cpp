@@ -21,9 +21,7 @@
 // with the new B, the points of U and B that were not corners.
 #include "neighbours/overlapped_peel.h"
 
-#include <algorithm>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -51,16 +49,6 @@ constexpr uint32_t kTaken = kNoLayer - 1;
 // then the points left. The hulls took 1.02 s against 1.19 s with B
 // back at all the parts kept, and 1.13 s at a fourth (15 threads).
 constexpr size_t kMostCarried = 2;
-
-// The points of `hulled` that are not in `found` (both sorted here).
-std::vector<uint32_t> withoutFound(std::vector<uint32_t>& hulled, std::vector<uint32_t>& found) {
-    std::sort(hulled.begin(), hulled.end());
-    std::sort(found.begin(), found.end());
-    std::vector<uint32_t> rest;
-    rest.reserve(hulled.size() - std::min(hulled.size(), found.size()));
-    std::set_difference(hulled.begin(), hulled.end(), found.begin(), found.end(), std::back_inserter(rest));
-    return rest;
-}
 
 }  // namespace
 
@@ -127,7 +115,6 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
                 return;
             kept.insert(kept.end(), carried.begin(), carried.end());
             found = step.extremePoints(points, kept, layer + 1);
-            carried = withoutFound(kept, found);
         };
         auto peelFound = [&] {
             checkLayerFound(found);
@@ -136,6 +123,11 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
                 layerOf[v] = layer;
                 inputLeft -= copies[v];
             }
+            // B: what the final hull was given and left without a layer.
+            carried.clear();
+            for (uint32_t v : kept)
+                if (layerOf[v] == kTaken)
+                    carried.push_back(v);
         };
         if (deciding && carried.size() > kept.size() / kMostCarried) {
             // B back: what the parts see is then all the points left, and
