@@ -1,6 +1,7 @@
 // A layer's final hull (the hull of what its parts keep) runs on one
-// thread: at 10^6 cube points it took most of the hulls' time while the
-// other threads waited for it. The next layer need not wait. Let U be
+// thread while the others wait for it: at 10^7 cube points the final
+// hulls took 5.8 s of the hulls' 12.8 s, at 10^6 0.43 s of 1.26 s (15
+// threads). The next layer need not wait. Let U be
 // what the parts of layer k keep: every corner of layer k is in U, so
 // every point left outside U is certainly left for layer k + 1. Taking U
 // off at once, as if peeled, the next layer's candidates (the neighbours
@@ -42,12 +43,13 @@ constexpr uint32_t kTaken = kNoLayer - 1;
 // B does not stay small by itself: the parts keep points on their own
 // borders that are no corners of the whole, so the points the parts see
 // lose more each layer than the layers do, run ahead of them, and every
-// point the parts keep joins B. (10^6 cube points: B grew to 160,000
-// points by layer 177, the final hulls took 16 times the points.) Once B
-// holds more than half as many points as the parts kept, a layer's final
-// hull runs alone and B goes back to the points the parts see, which are
-// then the points left. The hulls took 1.02 s against 1.19 s with B
-// back at all the parts kept, and 1.13 s at a fourth (15 threads).
+// point the parts keep joins B. (10^6 cube points: the final hull of
+// layer 177 was given 162,553 points for 2,847 corners, and the hulls took
+// 6.06 s against 1.17 s without the overlap.) Once B holds more than half
+// as many points as the parts kept, a layer's final hull runs alone and B
+// goes back to the points the parts see, which are then the points left.
+// The hulls took 1.02-1.13 s so, 1.20 s with B back at all the parts
+// kept and 1.19 s at a fourth (15 threads, load 8).
 constexpr size_t kMostCarried = 2;
 
 }  // namespace
