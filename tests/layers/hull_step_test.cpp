@@ -26,6 +26,7 @@
 #include "hull/lean_quickhull.h"
 #include "hull/scaled_orientation.h"
 #include "neighbours/adjacency.h"
+#include "neighbours/candidate_peel.h"
 #include "neighbours/witness_certificates.h"
 #include "rational_reference.h"
 
@@ -37,9 +38,11 @@ using layers_check::asPoints;
 #ifdef HULLPEEL_SANITIZE
 const std::vector<size_t> kGeneralSizes = {4, 5, 30, 400};
 const std::vector<size_t> kDegenerateSizes = {8, 40};
+constexpr size_t kOverlapCount = 600;
 #else
 const std::vector<size_t> kGeneralSizes = {4, 5, 30, 400, 3000};
 const std::vector<size_t> kDegenerateSizes = {8, 40, 200};
+constexpr size_t kOverlapCount = 2500;
 #endif
 
 std::vector<uint32_t> sorted(std::vector<uint32_t> v) {
@@ -211,6 +214,67 @@ TEST(HullParts, ALayerAllOnItsHullKeepsEveryPoint) {
         EXPECT_EQ(sorted(hullpeel::layerExtremePoints(points, all, step, 0)), expected) << side;
         if (kBothCuts) {
             EXPECT_EQ(sorted(hullpeel::orderedLayerExtremePoints(points, all, step, 0)), expected) << side;
+        }
+    }
+}
+
+// Parts' steps that keep more than their corners, as a part may: every
+// point of the part, or its corners and every fourth point of the rest.
+std::vector<uint32_t> wholePart(std::span<const hullpeel::Point3>, std::span<const uint32_t> part) {
+    return {part.begin(), part.end()};
+}
+
+std::vector<uint32_t> cornersAndAFourth(std::span<const hullpeel::Point3> points, std::span<const uint32_t> part) {
+    std::vector<uint32_t> kept = sorted(hullpeel::exactExtremePoints(points, part)), out = kept;
+    for (size_t k = 0; k < part.size(); k += 4)
+        if (!std::binary_search(kept.begin(), kept.end(), part[k]))
+            out.push_back(part[k]);
+    return out;
+}
+
+// The final hulls overlapped with the next layer's parts, where the parts
+// keep many points that are no corners of their layer: those go on to
+// the next final hulls, pile up over several layers and go back to the
+// points left (overlapped_peel.cpp). Every layer must still be the
+// judge's, on random, rounded, grid and terraced points.
+TEST(OverlappedPeel, PointsThePartsKeepInsideReachTheirOwnLayers) {
+    struct Case {
+        std::string family;
+        size_t count;
+    };
+    const std::vector<Case> cases = {{"ball", kOverlapCount}, {"round2", kOverlapCount},
+                                     {"grid", kOverlapCount}, {"terraces", kOverlapCount}};
+    using PartStep = std::vector<uint32_t> (*)(std::span<const hullpeel::Point3>, std::span<const uint32_t>);
+    for (const Case& c : cases) {
+        std::vector<PlainPoint> set;
+        if (c.family == "ball") {
+            std::mt19937_64 draw(3);
+            std::uniform_real_distribution<double> u(-1, 1);
+            while (set.size() < c.count) {
+                PlainPoint p{std::round(u(draw) * 1e6) / 1e6, std::round(u(draw) * 1e6) / 1e6,
+                             std::round(u(draw) * 1e6) / 1e6};
+                if (p.x * p.x + p.y * p.y + p.z * p.z < 1)
+                    set.push_back(p);
+            }
+        } else {
+            set = layers_check::degenerateSet(c.family, c.count, 5);
+        }
+        set = distinct(set);
+        const std::vector<uint32_t> want = layers_check::epeckLayers(set);
+        const std::vector<hullpeel::Point3> points = asPoints(set);
+        const hullpeel::Adjacency adjacency = hullpeel::delaunayAdjacency(points, 1, [] {});
+        for (PartStep partStep : {PartStep{wholePart}, PartStep{cornersAndAFourth}}) {
+            hullpeel::HullStep step = hullpeel::exactHullStep();
+            step.partCandidates = partStep;
+            hullpeel::PeelStart start{0, hullpeel::exactExtremePoints(points, everyIndex(points.size())), true, true,
+                                      hullpeel::FinalHullOverlap::always};
+            hullpeel::RunRecord record;
+            const std::vector<uint32_t> copies(points.size(), 1);
+            std::vector<uint32_t> got = hullpeel::peelCandidates(points, adjacency, copies, points.size(), start,
+                                                                 step, hullpeel::LayerOptions{}, record);
+            std::string d = layers_check::firstDifference(got, want, set);
+            EXPECT_TRUE(d.empty()) << c.family << " " << c.count
+                                   << (partStep == wholePart ? ", whole parts: " : ", corners and a fourth: ") << d;
         }
     }
 }

@@ -88,6 +88,6 @@ std::vector<uint32_t> exactExtremePoints(std::span<const Point3> points, std::sp
     return out;
 }
 
-HullStep exactHullStep() { return {exactLayerPoints, exactExtremePoints}; }
+HullStep exactHullStep() { return {exactLayerPoints, exactExtremePoints, true}; }
 
 }  // namespace hullpeel

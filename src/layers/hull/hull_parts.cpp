@@ -144,9 +144,11 @@ struct PartsCheck {
     }
 };
 
-std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<std::vector<uint32_t>> parts,
-                                  const HullStep& step, uint32_t layer, const std::function<void()>& check) {
-    PartsCheck looks(check);
+// What the parts keep: the rounds of parallel hulls, each round's parts
+// joined in twos (or more, up to kPartSize) for the next, until they keep
+// few enough for one hull.
+std::vector<uint32_t> keptByParts(std::span<const Point3> points, std::vector<std::vector<uint32_t>> parts,
+                                  const HullStep& step, PartsCheck& looks) {
     while (parts.size() > 1) {
         size_t given = 0;
         for (const auto& part : parts)
@@ -169,12 +171,33 @@ std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<st
         }
         parts.swap(joined);
     }
+    if (parts.empty())
+        return {};
     for (size_t k = 1; k < parts.size(); ++k)
         parts[0].insert(parts[0].end(), parts[k].begin(), parts[k].end());
+    return std::move(parts[0]);
+}
+
+std::vector<uint32_t> hullOfParts(std::span<const Point3> points, std::vector<std::vector<uint32_t>> parts,
+                                  const HullStep& step, uint32_t layer, const std::function<void()>& check) {
+    PartsCheck looks(check);
+    std::vector<uint32_t> kept = keptByParts(points, std::move(parts), step, looks);
     std::vector<uint32_t> found;
-    looks.run([&] { found = step.extremePoints(points, parts.empty() ? std::vector<uint32_t>{} : parts[0], layer); });
+    looks.run([&] { found = step.extremePoints(points, kept, layer); });
     looks.rethrowIfStopped();
     return found;
+}
+
+// Runs of consecutive points of an ordered subset, about kPartSize each.
+std::vector<std::vector<uint32_t>> runsOf(std::span<const uint32_t> subset) {
+    std::vector<std::vector<uint32_t>> parts;
+    size_t count = std::max<size_t>(1, subset.size() / kPartSize);
+    for (size_t k = 0; k < count; ++k) {
+        size_t from = subset.size() * k / count, to = subset.size() * (k + 1) / count;
+        parts.emplace_back(subset.begin() + static_cast<std::ptrdiff_t>(from),
+                           subset.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return parts;
 }
 
 }  // namespace
@@ -191,14 +214,21 @@ std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, 
                                                 const std::function<void()>& check) {
     if (subset.size() < 2 * kPartSize)
         return step.extremePoints(points, subset, layer);
-    std::vector<std::vector<uint32_t>> parts;
-    size_t count = subset.size() / kPartSize;
-    for (size_t k = 0; k < count; ++k) {
-        size_t from = subset.size() * k / count, to = subset.size() * (k + 1) / count;
-        parts.emplace_back(subset.begin() + static_cast<std::ptrdiff_t>(from),
-                           subset.begin() + static_cast<std::ptrdiff_t>(to));
+    return hullOfParts(points, runsOf(subset), step, layer, check);
+}
+
+std::vector<uint32_t> orderedPartCorners(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                         const HullStep& step, const std::function<void()>& check) {
+    if (subset.empty())
+        return {};
+    PartsCheck looks(check);
+    if (subset.size() < 2 * kPartSize) {
+        std::vector<uint32_t> kept;
+        looks.run([&] { kept = step.partCandidates(points, subset); });
+        looks.rethrowIfStopped();
+        return kept;
     }
-    return hullOfParts(points, std::move(parts), step, layer, check);
+    return keptByParts(points, runsOf(subset), step, looks);
 }
 
 }  // namespace hullpeel

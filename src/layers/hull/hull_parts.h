@@ -28,4 +28,11 @@ std::vector<uint32_t> orderedLayerExtremePoints(std::span<const Point3> points, 
                                                 const HullStep& step, uint32_t layer,
                                                 const std::function<void()>& check = {});
 
+// What the parts of an ordered subset keep, joined: every extreme point of
+// the subset is among them (a small subset is one part). The final hull
+// is the caller's, which may add points of its own (neighbours/
+// overlapped_peel.h). `check` as above.
+std::vector<uint32_t> orderedPartCorners(std::span<const Point3> points, std::span<const uint32_t> subset,
+                                         const HullStep& step, const std::function<void()>& check = {});
+
 }  // namespace hullpeel

@@ -23,6 +23,10 @@ struct HullStep {
     // For one part of a larger subset: every point of the part that can be
     // extreme in the whole (its own extreme points will do). Never refuses.
     std::vector<uint32_t> (*partCandidates)(std::span<const Point3> points, std::span<const uint32_t> part);
+    // The points found are decided exactly: any two subsets with the same
+    // hull give the same extreme points. qhull's, in floating point, can
+    // differ between them on near-flat faces.
+    bool exact = false;
 };
 
 HullStep exactHullStep();

@@ -1,11 +1,11 @@
 #include "neighbours/candidate_peel.h"
 
-#include <algorithm>
-#include <atomic>
 #include <functional>
 #include <stdexcept>
 
 #include "hull/hull_parts.h"
+#include "neighbours/candidate_admission.h"
+#include "neighbours/overlapped_peel.h"
 #include "neighbours/witness_certificates.h"
 #include "threads/pool_use.h"
 
@@ -13,10 +13,11 @@ namespace hullpeel {
 
 namespace {
 
-// Layers of fewer points walk their neighbours on the calling thread; a
-// thread's share is this many points' neighbours at least.
-constexpr size_t kAdmitOnThreadsFrom = 1024;
-constexpr size_t kAdmitGrain = 128;
+// Overlapping a layer's final hull with the next layer's parts hulls more
+// points (overlapped_peel.cpp's B), which only pays where threads would
+// wait for the final hull: 10^6 cube points, hulls 1.55 s against 1.65-1.81 s
+// on 4 threads, 2.43-2.56 s against 2.17-2.20 s on 2 (load 8).
+constexpr unsigned kOverlapFromThreads = 4;
 
 }  // namespace
 
@@ -34,10 +35,15 @@ constexpr size_t kAdmitGrain = 128;
 std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
                                      std::span<const uint32_t> copies, size_t inputLeft, const PeelStart& start,
                                      const HullStep& step, const LayerOptions& options, RunRecord& record) {
+    bool overlap = start.overlap == FinalHullOverlap::always ||
+                   (start.overlap == FinalHullOverlap::measured && points.size() >= kPoolFrom &&
+                    poolConcurrency() >= kOverlapFromThreads);
+    if (step.exact && start.spatialOrder && overlap)
+        return peelOverlapped(points, adjacency, copies, inputLeft, start, step, options, record);
     size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);
-    std::vector<uint8_t> isCandidate(count, 0);
-    std::vector<uint32_t> candidates, added, found = start.found;
+    Admission admission{std::vector<uint8_t>(count, 0), {}};
+    std::vector<uint32_t> candidates, found = start.found;
     std::vector<uint32_t> hulled;
     Witnesses witnesses(start.certify ? count : 0);
     size_t distinctLeft = count;
@@ -52,57 +58,12 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         }
         distinctLeft -= found.size();
     };
-    auto admit = [&](uint32_t u) {
-        if (layerOf[u] == kNoLayer && !isCandidate[u]) {
-            isCandidate[u] = 1;
-            added.push_back(u);
-        }
-    };
-    // The neighbours of a large layer on the threads: a neighbour is taken
-    // by whichever thread marks it first, and the order it comes in does
-    // not matter, as the points in a spatial order sort what was added.
-    // Walking the neighbours takes a cache miss or two each: at 10^6 cube
-    // points this loop was 0.67 s on the calling thread of a 6 s run.
-    auto admitNeighbours = [&] {
-        if (!start.spatialOrder || found.size() < kAdmitOnThreadsFrom) {
-            for (uint32_t v : found)
-                for (uint32_t u : adjacency.of(v))
-                    admit(u);
-            return;
-        }
-        using Taken = std::vector<uint32_t>;
-        Taken taken = reduceOnPool(
-            tbb::blocked_range<size_t>(0, found.size(), kAdmitGrain), Taken{},
-            [&](const tbb::blocked_range<size_t>& r, Taken own) {
-                for (size_t k = r.begin(); k < r.end(); ++k)
-                    for (uint32_t u : adjacency.of(found[k])) {
-                        std::atomic_ref<uint8_t> mark(isCandidate[u]);
-                        if (layerOf[u] == kNoLayer && mark.load(std::memory_order_relaxed) == 0 &&
-                            mark.exchange(1, std::memory_order_relaxed) == 0)
-                            own.push_back(u);
-                    }
-                return own;
-            },
-            [](Taken a, const Taken& b) {
-                a.insert(a.end(), b.begin(), b.end());
-                return a;
-            });
-        added.insert(added.end(), taken.begin(), taken.end());
-    };
     peel();
     for (uint32_t u : adjacency.onBlockHulls)
-        admit(u);
+        admitPoint(admission, layerOf, u);
     while (true) {
-        admitNeighbours();
-        // In index order, the kept candidates and the new ones merged.
-        size_t old = candidates.size();
-        if (start.spatialOrder)
-            std::sort(added.begin(), added.end());
-        candidates.insert(candidates.end(), added.begin(), added.end());
-        if (start.spatialOrder)
-            std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(old),
-                               candidates.end());
-        added.clear();
+        admitNeighboursOf(admission, found, adjacency, layerOf, start.spatialOrder);
+        joinAdmitted(admission, candidates, start.spatialOrder);
         if (distinctLeft == 0)
             break;
         ++layer;

@@ -15,6 +15,14 @@
 
 namespace hullpeel {
 
+// Whether a layer's final hull runs beside the next layer's parts
+// (overlapped_peel.h); the layers are the same either way.
+enum class FinalHullOverlap {
+    measured,  // with the exact step, from kOverlapFromThreads threads and kPoolFrom points on
+    always,    // with the exact step
+    never,
+};
+
 // The layer the neighbours start from: the extreme points of all of `points`,
 // found by the plain loop as layer `layer`.
 struct PeelStart {
@@ -26,6 +34,7 @@ struct PeelStart {
     // Candidates inside a tetrahedron of four points left skip the hull
     // step (witness_certificates.h); not for flat sets, which have none.
     bool certify = false;
+    FinalHullOverlap overlap = FinalHullOverlap::measured;
 };
 
 // `points` are distinct and `copies[i]` input points have the value of

@@ -1,0 +1,71 @@
+#include "neighbours/candidate_admission.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/route_kit.h"
+#include "threads/pool_use.h"
+
+namespace hullpeel {
+
+namespace {
+
+// Layers of fewer points walk their neighbours on the calling thread; a
+// thread's share is this many points' neighbours at least.
+constexpr size_t kAdmitOnThreadsFrom = 1024;
+constexpr size_t kAdmitGrain = 128;
+
+}  // namespace
+
+void admitPoint(Admission& admission, std::span<const uint32_t> layerOf, uint32_t u) {
+    if (layerOf[u] == kNoLayer && !admission.isCandidate[u]) {
+        admission.isCandidate[u] = 1;
+        admission.added.push_back(u);
+    }
+}
+
+// A neighbour is taken by whichever thread marks it first. Walking the
+// neighbours takes a cache miss or two each: at 10^6 cube points this
+// loop was 0.67 s on the calling thread of a 6 s run.
+void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, const Adjacency& adjacency,
+                       std::span<const uint32_t> layerOf, bool spatialOrder) {
+    if (!spatialOrder || from.size() < kAdmitOnThreadsFrom) {
+        for (uint32_t v : from)
+            for (uint32_t u : adjacency.of(v))
+                admitPoint(admission, layerOf, u);
+        return;
+    }
+    using Taken = std::vector<uint32_t>;
+    std::vector<uint8_t>& isCandidate = admission.isCandidate;
+    Taken taken = reduceOnPool(
+        tbb::blocked_range<size_t>(0, from.size(), kAdmitGrain), Taken{},
+        [&](const tbb::blocked_range<size_t>& r, Taken own) {
+            for (size_t k = r.begin(); k < r.end(); ++k)
+                for (uint32_t u : adjacency.of(from[k])) {
+                    std::atomic_ref<uint8_t> mark(isCandidate[u]);
+                    if (layerOf[u] == kNoLayer && mark.load(std::memory_order_relaxed) == 0 &&
+                        mark.exchange(1, std::memory_order_relaxed) == 0)
+                        own.push_back(u);
+                }
+            return own;
+        },
+        [](Taken a, const Taken& b) {
+            a.insert(a.end(), b.begin(), b.end());
+            return a;
+        });
+    admission.added.insert(admission.added.end(), taken.begin(), taken.end());
+}
+
+void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool spatialOrder) {
+    std::vector<uint32_t>& added = admission.added;
+    size_t old = candidates.size();
+    if (spatialOrder)
+        std::sort(added.begin(), added.end());
+    candidates.insert(candidates.end(), added.begin(), added.end());
+    if (spatialOrder)
+        std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(old),
+                           candidates.end());
+    added.clear();
+}
+
+}  // namespace hullpeel

@@ -1,0 +1,32 @@
+// The candidates of the next layer: the points left next to the points
+// just taken off (candidate_peel.cpp says why they are enough), each
+// admitted once.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "neighbours/adjacency.h"
+
+namespace hullpeel {
+
+struct Admission {
+    std::vector<uint8_t> isCandidate;  // per point: admitted, once and for all
+    std::vector<uint32_t> added;       // admitted since the last join
+};
+
+// Admits `u` if it is left (layerOf[u] == kNoLayer) and new.
+void admitPoint(Admission& admission, std::span<const uint32_t> layerOf, uint32_t u);
+
+// Admits the neighbours of `from` that are left, on the threads for a
+// large `from` of points in a spatial order (which sorts what was added,
+// so the order threads add them in does not matter).
+void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, const Adjacency& adjacency,
+                       std::span<const uint32_t> layerOf, bool spatialOrder);
+
+// Moves what was added into `candidates`; in a spatial order, candidates
+// stay in index order.
+void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool spatialOrder);
+
+}  // namespace hullpeel
