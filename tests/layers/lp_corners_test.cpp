@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lp_reference_nd.h"
+#include "hullpeel/peeling_depth.h"
 #include "nd_sets.h"
 #include "points/distinct_rows.h"
 #include "space/corner_certificates.h"
@@ -175,6 +176,30 @@ TEST(LpCorners, ConvexCombinationsOfExactlyDPlusOneRows) {
 }
 
 }  // namespace
+
+// The depth of every data row, which needs no hull: the peel decides its
+// layers row by row. Under the default convention a data row is one deeper
+// than its layer (the exact program's); under ddalpha's, the same depths as
+// when a query off the data makes the peel keep its hulls.
+TEST(LpCorners, DataRowsDepthsWithoutHulls) {
+    const size_t d = 5;
+    std::vector<double> rows = roundedSet(0, 72, d, 31);
+    rows.insert(rows.end(), rows.begin(), rows.begin() + 6 * d);  // copies
+    const std::vector<uint32_t> layers = layers_check::lpLayersNd(rows, d);
+    std::vector<uint32_t> expected;
+    for (uint32_t layer : layers)
+        expected.push_back(layer + 1);
+    const hullpeel::PointRows data{rows, d};
+    EXPECT_EQ(hullpeel::peelingDepth(data, data), expected);
+    hullpeel::LayerOptions ddalpha;
+    ddalpha.convention = hullpeel::DepthConvention::ddalpha;
+    std::vector<double> withFar = rows;
+    withFar.insert(withFar.end(), d, 100.0);
+    std::vector<uint32_t> kept = hullpeel::peelingDepth(data, hullpeel::PointRows{withFar, d}, ddalpha);
+    EXPECT_EQ(kept.back(), 0u);
+    kept.pop_back();
+    EXPECT_EQ(hullpeel::peelingDepth(data, data, ddalpha), kept);
+}
 
 // The corner certificate's sum where floating point gets it wrong: a term
 // lost to rounding, differences beyond the largest double, products in

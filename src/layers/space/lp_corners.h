@@ -20,7 +20,7 @@ namespace hullpeel {
 
 struct LpCornerTuning {
     // Fewer rows are hulled as they are: the rounds' start costs more.
-    size_t from = 2048;
+    size_t from = 64;
     // The first round's rows; each round takes twice as many.
     size_t firstRound = 1024;
     // When set, counts the rows handed to the hull over the run (for tests).
