@@ -41,6 +41,7 @@ std::vector<uint32_t> lpLayersOf(const std::vector<double>& rows, size_t d, Rout
     }
     hullpeel::LpCornerTuning lp;
     lp.from = route.from;
+    lp.fromDimension = 4;
     lp.firstRound = 4;
     lp.handedToHull = handed;
     std::vector<uint32_t> layers =

@@ -21,6 +21,11 @@ namespace hullpeel {
 struct LpCornerTuning {
     // Fewer rows are hulled as they are: the rounds' start costs more.
     size_t from = 64;
+    // In 4 dimensions the certified hull with witnesses costs less work
+    // (uniform cube, 10^5 points, load 17: 5.4 s on one thread and 5.0 s
+    // on four against 15.1 s and 5.2 s row by row; only from about eight
+    // threads is this route faster, 2.3 s against 4.1 s on fifteen).
+    size_t fromDimension = 5;
     // The first round's rows; each round takes twice as many.
     size_t firstRound = 1024;
     // When set, counts the rows handed to the hull over the run (for tests).
