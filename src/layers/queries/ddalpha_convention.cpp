@@ -45,7 +45,7 @@ struct LayerHull {
                 return certifiedHullNd(rows.coordinates, d, subset, check).vertices;
             };
             const LpCornerTuning lp;
-            if (!kept && d >= lp.fromDimension && left.size() >= lp.from)
+            if (!kept && takesLpCorners(lp, d, left.size()))
                 return lpCorners(rows, left, lp, check, hullCorners);
             CertifiedHullNd hull = certifiedHullNd(rows.coordinates, d, left, check);
             if (!kept)

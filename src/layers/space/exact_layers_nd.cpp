@@ -22,8 +22,7 @@ std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount,
                                                      .vertices;
                                              };
                                              // The depth needs each layer's hull, not its corners alone.
-                                             if (!kept && rows.dimension >= lpTuning.fromDimension &&
-                                                 candidates.size() >= lpTuning.from)
+                                             if (!kept && takesLpCorners(lpTuning, rows.dimension, candidates.size()))
                                                  return lpCorners(rows, candidates, lpTuning, check, hullCorners);
                                              CertifiedHullNd hull =
                                                  certifiedHullNd(rows.coordinates, rows.dimension, candidates, check);

@@ -305,6 +305,13 @@ struct LayerLp {
 
 }  // namespace
 
+bool takesLpCorners(const LpCornerTuning& tuning, size_t dimension, size_t candidates) {
+    if (candidates < tuning.from)
+        return false;
+    return dimension >= tuning.fromDimension ||
+           (dimension == 4 && poolConcurrency() >= tuning.fourDimensionsFromThreads);
+}
+
 std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32_t> candidates,
                                 const LpCornerTuning& tuning, const std::function<void()>& check,
                                 const std::function<std::vector<uint32_t>(std::span<const uint32_t>)>& hullCorners) {

@@ -23,9 +23,10 @@ struct LpCornerTuning {
     size_t from = 64;
     // In 4 dimensions the certified hull with witnesses costs less work
     // (uniform cube, 10^5 points, load 17: 5.4 s on one thread and 5.0 s
-    // on four against 15.1 s and 5.2 s row by row; only from about eight
-    // threads is this route faster, 2.3 s against 4.1 s on fifteen).
+    // on four against 15.1 s and 5.2 s row by row), so this route takes
+    // 4 dimensions only on many threads (2.3 s against 4.1 s on fifteen).
     size_t fromDimension = 5;
+    unsigned fourDimensionsFromThreads = 8;
     // The first round's rows; each round takes twice as many.
     size_t firstRound = 1024;
     // When set, counts the rows handed to the hull over the run (for tests).
@@ -36,6 +37,10 @@ struct LpCornerTuning {
 // not), increasing. `hullCorners(subset)` gives the corners of a subset's
 // hull exactly; it is handed the rows not proven inside, when some row is
 // settled by no certificate. `check` is called on this thread between rounds.
+// Whether a set of `candidates` rows in `dimension` takes this route, on
+// the calling thread's arena.
+bool takesLpCorners(const LpCornerTuning& tuning, size_t dimension, size_t candidates);
+
 std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32_t> candidates,
                                 const LpCornerTuning& tuning, const std::function<void()>& check,
                                 const std::function<std::vector<uint32_t>(std::span<const uint32_t>)>& hullCorners);
