@@ -108,9 +108,16 @@ TEST(LpCorners, RoundedSetsInSeveralUnitsEqualAnExactProgramPerPoint) {
 // its top facet by 2^-50 (a corner) and one below it by 2^-50 (none): the
 // program counts the first inside (its infeasibility is below its
 // tolerance), the simplex it names cannot hold it exactly, and the row
-// goes to the certified hull.
+// goes to the certified hull. Scaling by powers of two keeps the layers:
+// one judge a dimension.
 TEST(LpCorners, RowsWithinTwoToTheMinusFiftyOfAFacetGoToTheHull) {
-    for (size_t d = 4; d <= 6; ++d)
+#ifdef HULLPEEL_SANITIZE
+    const size_t highest = 5;
+#else
+    const size_t highest = 6;
+#endif
+    for (size_t d = 4; d <= highest; ++d) {
+        std::vector<uint32_t> expected;
         for (double scale : {1.0, 0x1p-1000, 0x1p1000}) {
             std::vector<double> rows;
             for (size_t i = 0; i < (size_t{1} << d); ++i)
@@ -127,12 +134,15 @@ TEST(LpCorners, RowsWithinTwoToTheMinusFiftyOfAFacetGoToTheHull) {
             rows = scaled(rows, scale);
             size_t handed = 0;
             const std::vector<uint32_t> layers = lpLayersOf(rows, d, {}, &handed);
-            EXPECT_EQ(layers, layers_check::lpLayersNd(rows, d)) << d << "-d, times " << scale;
+            if (expected.empty())
+                expected = layers_check::lpLayersNd(rows, d);
+            EXPECT_EQ(layers, expected) << d << "-d, times " << scale;
             const size_t above = rows.size() / d - 2;
             EXPECT_EQ(layers[above], 0u) << d << "-d, times " << scale;
             EXPECT_GT(layers[above + 1], 0u) << d << "-d, times " << scale;
             EXPECT_GT(handed, 0u) << d << "-d, times " << scale << ": no row was left to the hull";
         }
+    }
 }
 
 // Inside a cross-polytope of radius 64, a simplex of d + 1 rows in general

@@ -7,6 +7,7 @@
 
 #include "space/corner_certificates.h"
 #include "space/hull_lp.h"
+#include "space/lp_rows.h"
 #include "threads/pool_use.h"
 
 namespace hullpeel {
@@ -18,68 +19,6 @@ constexpr uint32_t kNone = UINT32_MAX;
 constexpr size_t kSpread = 4096;
 
 enum State : uint8_t { undecided, corner, inner, unsettled };
-
-// The programs' own copy of the rows: each axis centred and scaled by a
-// power of two to about [-1, 1] (the tolerances assume it); a direction
-// found there is one on the rows' own values, axis by axis times 2^-e.
-struct Scaled {
-    std::vector<double> values;
-    std::vector<int> exponents;
-};
-
-bool scaledOf(const DistinctRows& rows, std::span<const uint32_t> candidates, Scaled& s) {
-    const size_t d = rows.dimension;
-    s.values.resize(candidates.size() * d);
-    s.exponents.resize(d);
-    for (size_t a = 0; a < d; ++a) {
-        double low = std::numeric_limits<double>::infinity(), high = -low;
-        for (uint32_t r : candidates) {
-            low = std::min(low, rows.row(r)[a]);
-            high = std::max(high, rows.row(r)[a]);
-        }
-        const double half = high / 2 - low / 2;
-        if (!(half > 0))
-            return false;  // flat along an axis: the hull's own route
-        const int e = std::ilogb(half) + 1;
-        const double centre = high / 2 + low / 2;
-        s.exponents[a] = e;
-        for (size_t j = 0; j < candidates.size(); ++j) {
-            const double v = std::ldexp(rows.row(candidates[j])[a] - centre, -e);
-            if (!std::isfinite(v))
-                return false;
-            s.values[j * d + a] = v;
-        }
-    }
-    return true;
-}
-
-// Positions in an order that keeps near rows near (halves at the median
-// of the widest axis), so that a chunk's last simplex often holds its next row.
-void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_t first, size_t last) {
-    while (last - first > 32) {
-        size_t widest = 0;
-        double spread = -1;
-        for (size_t a = 0; a < d; ++a) {
-            double low = std::numeric_limits<double>::infinity(), high = -low;
-            for (size_t i = first; i < last; i += 1 + (last - first) / 64) {
-                low = std::min(low, s.values[size_t{order[i]} * d + a]);
-                high = std::max(high, s.values[size_t{order[i]} * d + a]);
-            }
-            if (high - low > spread) {
-                spread = high - low;
-                widest = a;
-            }
-        }
-        const size_t middle = first + (last - first) / 2;
-        std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(first),
-                         order.begin() + static_cast<std::ptrdiff_t>(middle),
-                         order.begin() + static_cast<std::ptrdiff_t>(last), [&](uint32_t x, uint32_t y) {
-                             return s.values[size_t{x} * d + widest] < s.values[size_t{y} * d + widest];
-                         });
-        spatialOrder(s, d, order, first, middle);
-        first = middle;
-    }
-}
 
 // The last simplices that held a row of a chunk, newest first: rows in
 // spatial order often lie in one of their neighbours' simplices.
