@@ -1,5 +1,5 @@
-// The exact engine in 4 to 8 dimensions (one thread, then every thread)
-// against the exact linear program per point of tests/layers, on small
+// The exact engine in 4 to 8 dimensions (one thread, then every thread,
+// then its row-by-row route from 8 rows, space/lp_corners.h) against the exact linear program per point of tests/layers, on small
 // rounded sets. Byte 0 picks the dimension (4 to 8), byte 1 the family
 // (tenths in [-1, 1]; three parallel hyperplanes; integers 0..3; a 2- or
 // 3-flat of integers through the set, embedded by an integer map), byte 2
@@ -17,8 +17,26 @@
 #include "fuzz_check.h"
 #include "hullpeel/any_dimension.h"
 #include "lp_reference_nd.h"
+#include "points/distinct_rows.h"
+#include "space/exact_layers_nd.h"
 
 namespace {
+
+// The layers by the row-by-row route, taken from 8 rows in any dimension.
+std::vector<uint32_t> rowByRowLayers(const std::vector<double>& rows, size_t d) {
+    const hullpeel::DistinctRows distinct = hullpeel::distinctRowsOf(hullpeel::PointRows{rows, d});
+    hullpeel::RunRecord record;
+    hullpeel::LpCornerTuning lp;
+    lp.from = 8;
+    lp.fromDimension = 4;
+    lp.firstRound = 4;
+    const std::vector<uint32_t> layers =
+        hullpeel::exactLayersNd(distinct, rows.size() / d, hullpeel::LayerOptions{}, record, {}, nullptr, lp);
+    std::vector<uint32_t> ofRows;
+    for (uint32_t r : distinct.distinctOf)
+        ofRows.push_back(layers[r]);
+    return ofRows;
+}
 
 std::string describe(const std::vector<double>& rows, size_t d, const std::vector<uint32_t>& engine,
                      const std::vector<uint32_t>& reference) {
@@ -88,5 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        std::to_string(transform) + ", " + std::to_string(threads) + " threads:\n" +
                        describe(rows, d, engine, reference));
     }
+    const std::vector<uint32_t> rowByRow = rowByRowLayers(rows, d);
+    FUZZ_CHECK(rowByRow == reference, input,
+               std::to_string(d) + "-d, family " + std::to_string(family) + ", transform " +
+                   std::to_string(transform) + ", row by row:\n" + describe(rows, d, rowByRow, reference));
     return 0;
 }

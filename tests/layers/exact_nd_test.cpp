@@ -16,6 +16,7 @@
 
 #include "hullpeel/any_dimension.h"
 #include "lp_reference_nd.h"
+#include "nd_sets.h"
 #include "points/distinct_rows.h"
 #include "space/exact_hull_nd.h"
 #include "space/exact_layers_nd.h"
@@ -60,28 +61,6 @@ std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t 
     for (uint32_t r : distinct.distinctOf)
         ofRows.push_back(layers[r]);
     return ofRows;
-}
-
-// {0,1,2}^d and each point's count of coordinates 1, its layer.
-struct Lattice {
-    std::vector<double> rows;
-    std::vector<uint32_t> layers;
-};
-
-Lattice lattice(size_t d) {
-    Lattice l;
-    size_t count = 1;
-    for (size_t a = 0; a < d; ++a)
-        count *= 3;
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t ones = 0;
-        for (size_t a = 0, rest = i; a < d; ++a, rest /= 3) {
-            l.rows.push_back(double(rest % 3));
-            ones += rest % 3 == 1;
-        }
-        l.layers.push_back(ones);
-    }
-    return l;
 }
 
 struct Transform {
@@ -187,25 +166,6 @@ TEST(ExactNd, FlatRemaindersArePeeledInTheirFlat) {
             --layer;
         EXPECT_EQ(layersOf(flat.rows, 5), alone) << flat.name << " alone";
     }
-}
-
-// Small rounded sets, full of coplanar and cospherical points: one decimal
-// in [-1, 1], points on three parallel hyperplanes, integers in {0..3}^d.
-std::vector<double> roundedSet(int family, size_t count, size_t d, uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    std::uniform_int_distribution<int> tenth(-10, 10), level(0, 2), small(0, 3);
-    std::vector<double> rows(count * d);
-    for (size_t i = 0; i < count; ++i)
-        for (size_t a = 0; a < d; ++a) {
-            double& v = rows[i * d + a];
-            if (family == 0)
-                v = tenth(rng) / 10.0;
-            else if (family == 1)
-                v = a == 0 ? level(rng) * 0.5 : tenth(rng) / 10.0;
-            else
-                v = small(rng);
-        }
-    return rows;
 }
 
 TEST(ExactNd, RoundedSetsEqualAnExactProgramPerPoint) {

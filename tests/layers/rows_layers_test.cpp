@@ -12,6 +12,7 @@
 
 #include "hull/qhull_hull.h"
 #include "hullpeel/any_dimension.h"
+#include "hullpeel/peeling_depth.h"
 #include "qhull_loop_reference.h"
 
 #include "uniform_rows.h"
@@ -161,11 +162,14 @@ TEST(RowsLayers, SpaceRowsEqualPoint3) {
 
 // The progress call is where a caller stops a run (Ctrl-C in Python), and
 // one 8-d hull of 2,000 points takes minutes: it is called within the
-// hull too, and its exception ends the hull with qhull's memory freed.
+// hull too, and its exception ends the hull with qhull's memory freed. The
+// exact engine hulls a layer when the depth keeps its hulls (a query off
+// the data); else it decides the layer row by row, in far less time.
 TEST(RowsLayers, ProgressIsCalledWithinAHull) {
     struct Stop {};
     // One first hull of several tenths of a second (release build).
     std::vector<double> rows = uniformRows(1500, 7, 8);
+    const std::vector<double> offTheData(7, 0.25);
     // The exact engine's proposal is qhull's hull too.
     for (LayerEngine engine : {LayerEngine::qhull, LayerEngine::exact}) {
         LayerOptions options;
@@ -178,7 +182,10 @@ TEST(RowsLayers, ProgressIsCalledWithinAHull) {
                 throw Stop{};
             ASSERT_LT(now.layer, 1u) << "the first hull ended without a call within it";
         };
-        EXPECT_THROW(hullpeel::convexLayers(PointRows{rows, 7}, options), Stop);
+        if (engine == LayerEngine::qhull)
+            EXPECT_THROW(hullpeel::convexLayers(PointRows{rows, 7}, options), Stop);
+        else
+            EXPECT_THROW(hullpeel::peelingDepth(PointRows{rows, 7}, PointRows{offTheData, 7}, options), Stop);
         EXPECT_EQ(withinLayer0, 2u);
         EXPECT_EQ(hullpeel::lastQhullLeftovers().curlong, 0);
         EXPECT_EQ(hullpeel::lastQhullLeftovers().totlong, 0);

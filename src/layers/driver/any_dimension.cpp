@@ -46,7 +46,9 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
                                         : dimension == 3 ? layers3d(rows, count, options, tuning, record)
                                         : options.engine == LayerEngine::exact
                                             ? exactLayersNd(rows, count, options, record, {},
-                                                            tuning.keptNd ? &tuning.keptNd->hulls : nullptr)
+                                                            tuning.keptNd && tuning.keptNd->hullsWanted
+                                                                ? &tuning.keptNd->hulls
+                                                                : nullptr)
                                             : qhullLayersNd(rows, count, options, record);
         if (options.progress)
             options.progress({Phase::peeling, record.times.layers - 1, 0});

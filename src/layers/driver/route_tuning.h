@@ -26,6 +26,10 @@ enum class NeighboursFrom {
 struct PeeledRowsNd {
     DistinctRows rows;
     std::vector<CertifiedHullNd> hulls;
+    // false: every query is a data row, whose depth needs its layer's
+    // corners alone (the layer's rows, for an exact peel): the peel keeps
+    // no hull and decides its layers row by row (space/lp_corners.h).
+    bool hullsWanted = true;
 };
 
 struct RouteTuning {

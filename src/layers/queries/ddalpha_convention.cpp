@@ -11,6 +11,7 @@
 #include "plane/plane_hull.h"
 #include "points/distinct_rows.h"
 #include "space/exact_hull_nd.h"
+#include "space/lp_corners.h"
 
 namespace hullpeel {
 
@@ -40,6 +41,12 @@ struct LayerHull {
             return rows.dimension == 2 ? planeExtremePoints(points, left) : exactExtremePoints(points, left);
         const size_t d = rows.dimension;
         if (engine == LayerEngine::exact) {
+            auto hullCorners = [&](std::span<const uint32_t> subset) {
+                return certifiedHullNd(rows.coordinates, d, subset, check).vertices;
+            };
+            const LpCornerTuning lp;
+            if (!kept && takesLpCorners(lp, d, left.size()))
+                return lpCorners(rows, left, lp, check, hullCorners);
             CertifiedHullNd hull = certifiedHullNd(rows.coordinates, d, left, check);
             if (!kept)
                 return std::move(hull.vertices);
@@ -88,7 +95,8 @@ std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& o
     for (; rowsLeft > d + 1; ++layer) {
         if (options.progress)
             options.progress({Phase::peeling, layer, rowsLeft});
-        std::vector<uint32_t> found = hull.corners(left, layer, check, kept ? &kept->hulls : nullptr);
+        std::vector<uint32_t> found =
+            hull.corners(left, layer, check, kept && kept->hullsWanted ? &kept->hulls : nullptr);
         checkLayerFound(found);
         record.visits += left.size();
         for (uint32_t v : found) {

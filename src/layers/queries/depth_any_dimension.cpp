@@ -1,6 +1,7 @@
 // The depth entry of every dimension: the checks, the peeling of the data
 // by the dimension's engine (any_dimension.h), then the dimension's own
 // location of the queries in the layers' hulls.
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <stdexcept>
@@ -18,6 +19,28 @@
 namespace hullpeel {
 
 namespace {
+
+// Whether every query equals a data row (-0.0 equal to 0.0, as the
+// peel's distinct rows have it).
+bool queriesAreDataRows(const PointRows& data, const PointRows& queries) {
+    const size_t d = data.dimension;
+    std::vector<uint32_t> order(data.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto row = [d](const PointRows& rows, size_t i) { return rows.coordinates.data() + i * d; };
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return std::lexicographical_compare(row(data, a), row(data, a) + d, row(data, b), row(data, b) + d);
+    });
+    for (size_t i = 0; i < queries.size(); ++i) {
+        const double* q = row(queries, i);
+        auto at = std::lower_bound(order.begin(), order.end(), q, [&](uint32_t r, const double* value) {
+            return std::lexicographical_compare(row(data, r), row(data, r) + d, value, value + d);
+        });
+        if (at == order.end() || !std::equal(q, q + d, row(data, *at)))
+            return false;
+    }
+    return true;
+}
 
 std::span<const Point3> asPoints(const PointRows& rows) {
     return {reinterpret_cast<const Point3*>(rows.coordinates.data()), rows.size()};
@@ -45,6 +68,7 @@ std::vector<uint32_t> peelingDepth(const PointRows& data, const PointRows& queri
         // The peel leaves its distinct rows, and with the exact engine its
         // hulls, for the depth (depth_nd.h).
         PeeledRowsNd peeled;
+        peeled.hullsWanted = options.engine != LayerEngine::exact || !queriesAreDataRows(data, queries);
         std::vector<uint32_t> layers;
         if (options.convention == DepthConvention::ddalpha) {
             layers = ddalphaLayers(data, options, &peeled);

@@ -68,9 +68,13 @@ DistinctLayers distinctLayersOf(const std::vector<uint32_t>& layers, const Disti
 // that asks first.
 class LazyRegions {
 public:
-    LazyRegions(PeeledRowsNd& peeled, uint32_t count) : peeled_(peeled), built_(count), regions_(count) {}
+    // `members`: the layers' rows, region k's corners when the peel kept no hull.
+    LazyRegions(PeeledRowsNd& peeled, uint32_t count, const std::vector<std::vector<uint32_t>>& members)
+        : peeled_(peeled), members_(members), built_(count), regions_(count) {}
 
-    const std::vector<uint32_t>& corners(uint32_t k) const { return peeled_.hulls[k].vertices; }
+    const std::vector<uint32_t>& corners(uint32_t k) const {
+        return peeled_.hulls.empty() ? members_[k] : peeled_.hulls[k].vertices;
+    }
 
     const LayerHullNd& region(uint32_t k) {
         std::call_once(built_[k], [&] { regions_[k] = layerHullOf(peeled_.hulls[k], peeled_.rows); });
@@ -79,6 +83,7 @@ public:
 
 private:
     PeeledRowsNd& peeled_;
+    const std::vector<std::vector<uint32_t>>& members_;
     std::vector<std::once_flag> built_;
     std::vector<LayerHullNd> regions_;
 };
@@ -116,10 +121,10 @@ std::vector<uint32_t> depthNd(const PointRows& queries, const std::vector<uint32
     const DistinctLayers distinct = distinctLayersOf(layers, rows);
     const uint32_t layerCount = distinct.layerCount;
     report(Phase::hulling, queries.size());
-    if (peeled.hulls.size() != layerCount)
+    if (peeled.hulls.size() != layerCount && (peeled.hullsWanted || layerCount == 0))
         peeled.hulls = layerRegionsNd(rows, distinct.members, usableThreads(options.threads),
                                       [&] { report(Phase::hulling, queries.size()); });
-    LazyRegions regions(peeled, layerCount);
+    LazyRegions regions(peeled, layerCount, distinct.members);
     report(Phase::locating, queries.size());
     if (queries.size() == 0 || layerCount == 0)
         return std::vector<uint32_t>(queries.size(), 0);

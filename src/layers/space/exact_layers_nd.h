@@ -12,6 +12,7 @@
 #include "hullpeel/layer_types.h"
 #include "points/distinct_rows.h"
 #include "space/exact_hull_nd.h"
+#include "space/lp_corners.h"
 #include "space/witnessed_corners.h"
 
 namespace hullpeel {
@@ -19,9 +20,11 @@ namespace hullpeel {
 // The layer of each distinct row of `rows`. Fills `record` but for `merging`.
 // With `kept`, each layer's certified hull (of every row left then: the
 // region the depth counts) is appended to it in layer order, so that the
-// depth locates in the peel's own hulls instead of hulling again.
+// depth locates in the peel's own hulls instead of hulling again; without
+// it, a layer of many rows is decided row by row (lp_corners.h).
 std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
                                     RunRecord& record, const WitnessTuning& tuning = {},
-                                    std::vector<CertifiedHullNd>* kept = nullptr);
+                                    std::vector<CertifiedHullNd>* kept = nullptr,
+                                    const LpCornerTuning& lpTuning = {});
 
 }  // namespace hullpeel

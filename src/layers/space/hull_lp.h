@@ -1,0 +1,36 @@
+// A floating-point linear program that proposes, never decides: whether a
+// point q is a convex combination of a set of points, by phase one of the
+// simplex method on the d + 1 equations sum l_j p_j = q, sum l_j = 1,
+// l >= 0. Inside, its basis names d + 1 points whose simplex should hold
+// q; outside, its dual is a direction along which q should lie strictly
+// beyond every point. Exact checks (corner_certificates.h) decide.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "space/exact_orientation_nd.h"
+
+namespace hullpeel {
+
+inline constexpr size_t kMostBasis = kMostAxes + 1;
+
+struct LpProposal {
+    enum Kind : uint8_t { inside, outside, failed };
+    Kind kind = failed;
+    // inside: d + 1 positions in the point set.
+    std::array<uint32_t, kMostBasis> basis{};
+    // outside: q's direction, on the points' axes.
+    std::array<double, kMostAxes> direction{};
+};
+
+// The points: `count` of them, `dimension` values each, row-major, of
+// magnitude about 1 (the caller scales). `skip` is a position left out (q
+// itself, or UINT32_MAX). The bases `warm` (d + 1 positions each) are
+// tried first: when one's simplex holds q no pricing is done at all.
+LpProposal proposeInHull(std::span<const double> points, size_t dimension, const double* q, uint32_t skip,
+                         std::span<const std::array<uint32_t, kMostBasis>> warm = {});
+
+}  // namespace hullpeel

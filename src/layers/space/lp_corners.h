@@ -1,0 +1,48 @@
+// A layer's corners decided one row at a time, on the threads: a floating
+// linear program (hull_lp.h) proposes, an exact certificate
+// (corner_certificates.h) decides. The program runs against a growing set
+// of rows that approximates the corners (Clarkson's order: a row found
+// outside it brings the row its separating direction maximises), so that
+// each program sees a few thousand rows, not every row left. A row that
+// no certificate settles is left to the certified hull, with the corners
+// found: nothing is decided by floating point alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "points/distinct_rows.h"
+
+namespace hullpeel {
+
+struct LpCornerTuning {
+    // Fewer rows are hulled as they are: the rounds' start costs more.
+    size_t from = 64;
+    // In 4 dimensions the certified hull with witnesses costs less work
+    // (uniform cube, 10^5 points, load 17: 5.4 s on one thread and 5.0 s
+    // on four against 15.1 s and 5.2 s row by row), so this route takes
+    // 4 dimensions only on many threads (2.3 s against 4.1 s on fifteen).
+    size_t fromDimension = 5;
+    unsigned fourDimensionsFromThreads = 8;
+    // The first round's rows; each round takes twice as many.
+    size_t firstRound = 1024;
+    // When set, counts the rows handed to the hull over the run (for tests).
+    size_t* handedToHull = nullptr;
+};
+
+// The corners of the hull of the rows `candidates` (full-dimensional or
+// not), increasing. `hullCorners(subset)` gives the corners of a subset's
+// hull exactly; it is handed the rows not proven inside, when some row is
+// settled by no certificate. `check` is called on this thread between rounds.
+// Whether a set of `candidates` rows in `dimension` takes this route, on
+// the calling thread's arena.
+bool takesLpCorners(const LpCornerTuning& tuning, size_t dimension, size_t candidates);
+
+std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32_t> candidates,
+                                const LpCornerTuning& tuning, const std::function<void()>& check,
+                                const std::function<std::vector<uint32_t>(std::span<const uint32_t>)>& hullCorners);
+
+}  // namespace hullpeel

@@ -1,0 +1,61 @@
+#include "space/lp_rows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace hullpeel {
+
+bool scaledOf(const DistinctRows& rows, std::span<const uint32_t> candidates, Scaled& s) {
+    const size_t d = rows.dimension;
+    s.values.resize(candidates.size() * d);
+    s.exponents.resize(d);
+    for (size_t a = 0; a < d; ++a) {
+        double low = std::numeric_limits<double>::infinity(), high = -low;
+        for (uint32_t r : candidates) {
+            low = std::min(low, rows.row(r)[a]);
+            high = std::max(high, rows.row(r)[a]);
+        }
+        const double half = high / 2 - low / 2;
+        if (!(half > 0))
+            return false;  // flat along an axis: the hull's own route
+        const int e = std::ilogb(half) + 1;
+        const double centre = high / 2 + low / 2;
+        s.exponents[a] = e;
+        for (size_t j = 0; j < candidates.size(); ++j) {
+            const double v = std::ldexp(rows.row(candidates[j])[a] - centre, -e);
+            if (!std::isfinite(v))
+                return false;
+            s.values[j * d + a] = v;
+        }
+    }
+    return true;
+}
+
+void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_t first, size_t last) {
+    while (last - first > 32) {
+        size_t widest = 0;
+        double spread = -1;
+        for (size_t a = 0; a < d; ++a) {
+            double low = std::numeric_limits<double>::infinity(), high = -low;
+            for (size_t i = first; i < last; i += 1 + (last - first) / 64) {
+                low = std::min(low, s.values[size_t{order[i]} * d + a]);
+                high = std::max(high, s.values[size_t{order[i]} * d + a]);
+            }
+            if (high - low > spread) {
+                spread = high - low;
+                widest = a;
+            }
+        }
+        const size_t middle = first + (last - first) / 2;
+        std::nth_element(order.begin() + static_cast<std::ptrdiff_t>(first),
+                         order.begin() + static_cast<std::ptrdiff_t>(middle),
+                         order.begin() + static_cast<std::ptrdiff_t>(last), [&](uint32_t x, uint32_t y) {
+                             return s.values[size_t{x} * d + widest] < s.values[size_t{y} * d + widest];
+                         });
+        spatialOrder(s, d, order, first, middle);
+        first = middle;
+    }
+}
+
+}  // namespace hullpeel
