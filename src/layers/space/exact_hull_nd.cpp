@@ -167,14 +167,23 @@ CertifiedHullNd hullOnWorkingRows(const HullInput& in, const std::function<void(
     const size_t k = in.axes.size();
     const QhullFrame qhullFrame = qhullFrameOf(in);
     std::vector<uint32_t> proposed = partsKeep(in, qhullFrame);
+    // Unmerged proposals first; a set whose unmerged proposal fails its
+    // certificate (rows on common facets, where qhull's merging is what
+    // makes the facets' pieces meet) is proposed merged from then on.
+    ProposalMerging merging = ProposalMerging::unmerged;
     for (int round = 0; round < kMostProposals; ++round) {
-        QhullFacets facets = qhullRowFacets(packedOn(in, qhullFrame, proposed), k, check);
+        QhullFacets facets = qhullRowFacets(packedOn(in, qhullFrame, proposed), k, check, merging);
         if (!facets.built)
             break;
         normalsOnRows(facets.normals, qhullFrame);
         CertifyOutcome outcome = certifyFacets(in, proposed, std::move(facets));
         if (outcome.certified)
             return std::move(outcome.hull);
+        if (outcome.outside.empty() && merging == ProposalMerging::unmerged) {
+            merging = ProposalMerging::merged;
+            --round;
+            continue;
+        }
         if (outcome.outside.empty())
             break;
         proposed.insert(proposed.end(), outcome.outside.begin(), outcome.outside.end());

@@ -35,6 +35,24 @@ struct HyperplaneForm {
 };
 
 HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes);
+
+// The form by one elimination on intervals alone, when every pivot's sign
+// is certain: then the rows are affinely independent (the last cofactor
+// is certainly not 0). False otherwise, `form` unset (hyperplaneFormOf
+// decides such rows minor by minor).
+bool hyperplaneFormIfIndependent(std::span<const double* const> rows, std::span<const uint32_t> axes,
+                                 HyperplaneForm& form);
+
+// The form of the same rows with the first two swapped: the opposite
+// orientation, with the second row as base (it lies on the hyperplane, so
+// the cofactors' sum against it is the same determinant).
+HyperplaneForm withFirstTwoSwapped(const HyperplaneForm& form);
+
+// Whether the normal's terms against b - a are certainly negative: b lies
+// certainly lower than a along the form (false when the intervals cannot
+// tell, or the form is unusable).
+bool certainlyLowerAlong(const HyperplaneForm& form, const double* a, const double* b,
+                         std::span<const uint32_t> axes);
 int formSign(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes);
 
 // formSign for a caller that already rounds upward around many calls (a

@@ -69,8 +69,9 @@ struct Surface {
     }
 };
 
-// Each facet's form, on the threads, and room for its cones' forms where
-// they are kept (the walks make them).
+// Each facet's form, on the threads (unless the surface came with them,
+// joinFacets' forms), and room for its cones' forms where they are kept
+// (the walks make them).
 void makeFacetForms(Surface& s);
 
 }  // namespace hullpeel
