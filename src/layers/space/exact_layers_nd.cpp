@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "space/exact_hull_nd.h"
+#include "space/hull_lookahead.h"
 #include "space/layer_by_layer.h"
 
 namespace hullpeel {
@@ -12,12 +13,13 @@ std::vector<uint32_t> exactLayersNd(const DistinctRows& rows, size_t inputCount,
                                     std::vector<CertifiedHullNd>* kept) {
     // The rows a witness keeps out change neither the hull's corners nor
     // its facets: the hull kept is that of every row left.
+    HullLookahead lookahead;
     return layerByLayer(rows, inputCount, options, record,
                         witnessedCorners(rows, tuning,
                                          [&](std::span<const uint32_t> candidates, uint32_t,
                                              const std::function<void()>& check) {
-                                             CertifiedHullNd hull =
-                                                 certifiedHullNd(rows.coordinates, rows.dimension, candidates, check);
+                                             CertifiedHullNd hull = certifiedHullNd(
+                                                 rows.coordinates, rows.dimension, candidates, check, &lookahead);
                                              if (!kept)
                                                  return std::move(hull.vertices);
                                              kept->push_back(std::move(hull));
