@@ -212,7 +212,7 @@ bool cofactorsByElimination(std::span<const double* const> rows, std::span<const
 
 HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes) {
     const size_t k = axes.size();
-    HyperplaneForm form;
+    HyperplaneForm form{};
     for (size_t i = 0; i < k; ++i)
         form.rows[i] = rows[i];
     CGAL::Protect_FPU_rounding<true> upward;

@@ -27,11 +27,14 @@ namespace hullpeel {
 // form it is in q: sign(sum of normal[i] * (q[axes[i]] - base[axes[i]])),
 // the normal's terms (the cofactors) enclosed by intervals. A sign the
 // intervals cannot tell is decided exactly from the rows themselves.
+// A plain aggregate, so that room for many forms (the cones' of a large
+// hull, made for the facets the walks enter) costs nothing until they are
+// made; value-initialized, a form is all zeros and not usable.
 struct HyperplaneForm {
-    std::array<double, kMostAxes> low{};
-    std::array<double, kMostAxes> high{};
-    std::array<const double*, kMostAxes> rows{};
-    bool usable = false;  // false: every sign is decided from the rows
+    std::array<double, kMostAxes> low;
+    std::array<double, kMostAxes> high;
+    std::array<const double*, kMostAxes> rows;
+    bool usable;  // false: every sign is decided from the rows
 };
 
 HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes);

@@ -1,5 +1,7 @@
 #include "space/facet_surface.h"
 
+#include <memory>
+
 #include "threads/pool_use.h"
 
 namespace hullpeel {
@@ -7,7 +9,7 @@ namespace hullpeel {
 void makeFacetForms(Surface& s) {
     const size_t k = s.k;
     if (k <= kConeFormsUpTo) {
-        s.coneForms.resize(s.facets() * k);
+        s.coneForms = std::make_unique_for_overwrite<HyperplaneForm[]>(s.facets() * k);
         s.coneState = std::make_unique<std::atomic<uint8_t>[]>(s.facets());
     }
     if (s.facetForms.size() == s.facets())
