@@ -215,13 +215,17 @@ CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, 
     if (lookahead) {
         const bool hit = lookahead->next && std::equal(subset.begin(), subset.end(), lookahead->next->subset.begin(),
                                                         lookahead->next->subset.end());
-        if (hit)
+        if (hit) {
             made = std::move(lookahead->next);
-        // Not after a miss (nor when no guess was made for it: then the
-        // layer before missed, and this one guesses again).
-        guessing = hit || !lookahead->lastMissed;
-        lookahead->lastMissed = lookahead->next.has_value() && !hit;
+            lookahead->missesInARow = 0;
+        } else if (lookahead->next) {
+            lookahead->missesInARow = std::min(lookahead->missesInARow + 1, 7u);
+            lookahead->layersWithout = 1u << (lookahead->missesInARow - 1);
+        }
         lookahead->next.reset();
+        guessing = lookahead->layersWithout == 0;
+        if (!guessing)
+            --lookahead->layersWithout;
     }
     PreparedHull prepared = made ? std::move(*made) : prepareHull(rows, dimension, subset, check);
     const FlatFrame& frame = prepared.frame;

@@ -46,9 +46,13 @@ struct HullLookahead {
     std::optional<PreparedHull> next;
     // A guess that missed (the next hull was handed other rows: rows a
     // witness brought back, a proposal that missed corners) makes the
-    // next layer go without one, so that a peel whose guesses miss spends
-    // at most every other layer's qhull run on them.
-    bool lastMissed = false;
+    // next layers go without one, twice as many after each miss in a row
+    // (up to 64), so that a peel whose guesses miss spends few qhull runs
+    // on them: 4-d, 10^5 uniform points with witnesses, 15 threads, one
+    // layer without a guess after each miss took 4.7 s against 3.1 s
+    // without guesses.
+    unsigned missesInARow = 0;
+    unsigned layersWithout = 0;
 };
 
 // Makes the PreparedHull of `subset`, its qhull runs calling `check`.
