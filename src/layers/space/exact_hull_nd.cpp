@@ -141,7 +141,7 @@ HullInput inputOf(const PreparedHull& prepared) {
 }
 
 PreparedHull prepareHull(std::span<const double> rows, size_t dimension, std::span<const uint32_t> subset,
-                         const std::function<void()>& check) {
+                         const std::function<void()>& check, ProposalMerging merging) {
     PreparedHull prepared;
     prepared.subset.assign(subset.begin(), subset.end());
     prepared.frame = flatFrameOf(rows, dimension, subset);
@@ -156,16 +156,17 @@ PreparedHull prepareHull(std::span<const double> rows, size_t dimension, std::sp
     const HullInput in = inputOf(prepared);
     prepared.qhullFrame = qhullFrameOf(in);
     prepared.proposed = partsKeep(in, prepared.qhullFrame);
-    prepared.facets = qhullRowFacets(packedOn(in, prepared.qhullFrame, prepared.proposed), k, check,
-                                     ProposalMerging::unmerged);
+    prepared.merging = merging;
+    prepared.facets = qhullRowFacets(packedOn(in, prepared.qhullFrame, prepared.proposed), k, check, merging);
     return prepared;
 }
 
-// The next layer's proposal is made from the peel's rows.
+// The next layer's proposal is made from the peel's rows, when `guessing`.
 struct NextProposal {
     std::span<const double> rows;
     size_t dimension;
-    HullLookahead* lookahead;
+    HullLookahead* lookahead;  // the peel's, or none
+    bool guessing;
 };
 
 CertifiedHullNd hullOnWorkingRows(PreparedHull& prepared, const std::function<void()>& check,
@@ -175,26 +176,30 @@ CertifiedHullNd hullOnWorkingRows(PreparedHull& prepared, const std::function<vo
     std::vector<uint32_t>& proposed = prepared.proposed;
     // Unmerged proposals first; a set whose unmerged proposal fails its
     // certificate (rows on common facets, where qhull's merging is what
-    // makes the facets' pieces meet) is proposed merged from then on.
-    ProposalMerging merging = ProposalMerging::unmerged;
+    // makes the facets' pieces meet) is proposed merged from then on, and
+    // so is the rest of its peel (integer rows, 4-d, 20,000 of 0..19: 14.5 s
+    // with both proposals each layer, against 11.5 s merged alone).
+    ProposalMerging merging = prepared.merging;
     for (int round = 0; round < kMostProposals; ++round) {
-        QhullFacets facets = round == 0 && merging == ProposalMerging::unmerged
+        QhullFacets facets = round == 0 && merging == prepared.merging
                                  ? std::move(prepared.facets)
                                  : qhullRowFacets(packedOn(in, prepared.qhullFrame, proposed), k, check, merging);
         if (!facets.built)
             break;
         normalsOnRows(facets.normals, prepared.qhullFrame);
         CertifyOutcome outcome =
-            round == 0 && next.lookahead
+            round == 0 && next.guessing
                 ? certifyAndGuess(in, prepared, std::move(facets), check, *next.lookahead,
                                   [&](std::span<const uint32_t> guess, const std::function<void()>& guessCheck) {
-                                      return prepareHull(next.rows, next.dimension, guess, guessCheck);
+                                      return prepareHull(next.rows, next.dimension, guess, guessCheck, merging);
                                   })
                 : certifyFacets(in, proposed, std::move(facets));
         if (outcome.certified)
             return std::move(outcome.hull);
         if (outcome.outside.empty() && merging == ProposalMerging::unmerged) {
             merging = ProposalMerging::merged;
+            if (next.lookahead)
+                next.lookahead->merging = merging;
             --round;
             continue;
         }
@@ -227,14 +232,17 @@ CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, 
         if (!guessing)
             --lookahead->layersWithout;
     }
-    PreparedHull prepared = made ? std::move(*made) : prepareHull(rows, dimension, subset, check);
+    PreparedHull prepared =
+        made ? std::move(*made)
+             : prepareHull(rows, dimension, subset, check,
+                           lookahead ? lookahead->merging : ProposalMerging::unmerged);
     const FlatFrame& frame = prepared.frame;
     const size_t k = frame.axes.size();
     if (k == 0)
         return CertifiedHullNd{dimension, 0, {}, frame.frame, {subset[0]}, {}, {}};
     if (k == 1)
         return lineHull(rows, dimension, subset, frame);
-    const NextProposal next{rows, dimension, guessing ? lookahead : nullptr};
+    const NextProposal next{rows, dimension, lookahead, guessing};
     CertifiedHullNd hull = hullOnWorkingRows(prepared, check, next);
     hull.dimension = dimension;
     hull.axes = frame.axes;

@@ -39,6 +39,7 @@ struct PreparedHull {
     QhullFrame qhullFrame;
     std::vector<uint32_t> proposed;
     QhullFacets facets;
+    ProposalMerging merging = ProposalMerging::unmerged;  // the facets'
 };
 
 // One a peel, handed to each of its layers' hulls in turn.
@@ -53,6 +54,9 @@ struct HullLookahead {
     // without guesses.
     unsigned missesInARow = 0;
     unsigned layersWithout = 0;
+    // Merged from the first hull whose unmerged proposal failed its
+    // certificate on (exact_hull_nd.cpp).
+    ProposalMerging merging = ProposalMerging::unmerged;
 };
 
 // Makes the PreparedHull of `subset`, its qhull runs calling `check`.
