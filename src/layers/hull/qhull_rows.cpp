@@ -207,7 +207,8 @@ std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimen
     return std::move(*result.vertices);
 }
 
-QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension, const std::function<void()>& check) {
+QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension, const std::function<void()>& check,
+                           ProposalMerging merging) {
     std::vector<coordT> coords(packed.begin(), packed.end());
     QhullFacets result;
     MessageStream messages(check ? &check : scopedCheck);
@@ -217,7 +218,7 @@ QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension, con
         QhullContext qhull(messages.file);
         qhT* qh = &qhull.context;
         messages.qh = qh;
-        std::string options = "qhull Qt TF2000";
+        std::string options = merging == ProposalMerging::unmerged ? "qhull Qt Q0 TF2000" : "qhull Qt TF2000";
         const int count = static_cast<int>(packed.size() / dimension);
         result.code = qh_new_qhull(qh, static_cast<int>(dimension), count, coords.data(), False, options.data(),
                                    nullptr, messages.file);
@@ -244,6 +245,8 @@ QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension, con
         std::rethrow_exception(messages.stopped);
     if (result.code == qh_ERRmem)
         throw std::bad_alloc();
+    if (!result.built && merging == ProposalMerging::unmerged)
+        return qhullRowFacets(packed, dimension, check, ProposalMerging::merged);
     return result;
 }
 

@@ -71,6 +71,12 @@ std::vector<uint32_t> qhullRowLayer(std::span<const double> packed, size_t dimen
 // for an exact check: every facet a simplex of `dimension` rows (0-based
 // positions in `packed`) and qhull's outward unit normal. `built` is false when qhull refuses the
 // rows or gives a facet that is no simplex. `check` as qhullRowVertices.
+//
+// `unmerged` adds "Q0": no merging of facets qhull finds nearly coplanar
+// (a proposal needs no tolerance of its own; on one thread, Gaussian sets
+// at six decimals, 4-d to 8-d, the peel took 5 % to 35 % less). Rows it
+// refuses so are hulled again with qhull's merging.
+enum class ProposalMerging { unmerged, merged };
 struct QhullFacets {
     bool built = false;
     int code = 0;
@@ -78,7 +84,8 @@ struct QhullFacets {
     std::vector<double> normals;       // `dimension` a facet
 };
 QhullFacets qhullRowFacets(std::span<const double> packed, size_t dimension,
-                           const std::function<void()>& check = {});
+                           const std::function<void()>& check = {},
+                           ProposalMerging merging = ProposalMerging::merged);
 
 // Whether `count` rows of `packed` are affinely independent, exactly
 // (the doubles as rationals).

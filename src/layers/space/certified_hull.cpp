@@ -93,10 +93,13 @@ bool metOnce(const Surface& s) {
     }
     if (!inCone(s, 0, through.data(), true))
         return false;
+    // A facet's cone lies where its form rises from the centre's value:
+    // a facet the ray certainly falls away from needs no cone test.
     std::atomic<bool> once{true};
     forOnPool(tbb::blocked_range<size_t>(1, s.facets(), 256), [&](const tbb::blocked_range<size_t>& r) {
         for (size_t g = r.begin(); g < r.end() && once.load(std::memory_order_relaxed); ++g)
-            if (inCone(s, g, through.data(), false, true))
+            if (!certainlyLowerAlong(s.facetForms[g], s.centre.data(), through.data(), s.in.axes) &&
+                inCone(s, g, through.data(), false, true))
                 once = false;
     });
     return once;
@@ -164,7 +167,7 @@ CertifyOutcome certifyFacets(const HullInput& in, std::span<const uint32_t> prop
     const size_t k = in.axes.size();
     if (facets.corners.empty())
         return outcome;
-    FacetSet joined{std::move(facets.corners), std::move(facets.normals), {}};
+    FacetSet joined{std::move(facets.corners), std::move(facets.normals), {}, {}};
     std::vector<uint8_t> isCorner(in.subset.size(), 0);
     for (uint32_t& c : joined.corners) {
         c = proposed[c];
@@ -182,7 +185,8 @@ CertifyOutcome certifyFacets(const HullInput& in, std::span<const uint32_t> prop
         centre[in.axes[a]] /= double(cornerCount);
     if (!joinFacets(joined, in.rows, in.dimension, in.subset, in.axes, centre.data()))
         return outcome;
-    Surface s{in, k, {}, std::move(joined.corners), std::move(joined.across), std::move(centre), {}, {}, {}};
+    Surface s{in, k, {}, std::move(joined.corners), std::move(joined.across), std::move(centre),
+              std::move(joined.forms), {}, {}};
     std::fill(isCorner.begin(), isCorner.end(), 0);
     for (uint32_t c : s.cornerAt) {
         s.corner.push_back(s.rowAt(c));

@@ -9,11 +9,13 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 #include "hull/qhull_rows.h"
 #include "space/certified_hull.h"
 #include "space/exact_orientation_nd.h"
 #include "space/flat_frame.h"
+#include "space/hull_lookahead.h"
 #include "space/triangulated_hull.h"
 #include "threads/pool_use.h"
 
@@ -35,11 +37,6 @@ constexpr int kMostProposals = 3;
 // smallest doubles, and it only proposes. Its normals come back to the
 // rows' axes by the same powers (any positive multiple of a normal serves
 // the certificate).
-struct QhullFrame {
-    std::vector<double> centre;   // a value an axis, scaled
-    std::vector<int> exponents;   // x on axis a is seen as x * 2^-e - centre
-};
-
 QhullFrame qhullFrameOf(const HullInput& in) {
     const size_t k = in.axes.size();
     QhullFrame frame{std::vector<double>(k), std::vector<int>(k)};
@@ -110,23 +107,13 @@ CertifiedHullNd lineHull(std::span<const double> rows, size_t d, std::span<const
     return hull;
 }
 
-CertifiedHullNd hullOnWorkingRows(const HullInput& in, const std::function<void()>& check);
-
-}  // namespace
-
-CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, std::span<const uint32_t> subset,
-                                const std::function<void()>& check) {
-    FlatFrame frame = flatFrameOf(rows, dimension, subset);
+// The rows on the flat's axes, each axis times a power of two that brings
+// its largest magnitude near 1 where every value stays exact: orientation
+// signs do not change, and the intervals neither overflow nor underflow
+// (a 5-d lattice times 2^-1000 took 8 s of exact rationals, 0.5 s so).
+std::vector<double> workingRows(std::span<const double> rows, size_t dimension, std::span<const uint32_t> subset,
+                                const FlatFrame& frame) {
     const size_t k = frame.axes.size();
-    if (k == 0)
-        return CertifiedHullNd{dimension, 0, {}, frame.frame, {subset[0]}, {}, {}};
-    if (k == 1)
-        return lineHull(rows, dimension, subset, frame);
-    // The rows on the flat's axes, each axis times a power of two that
-    // brings its largest magnitude near 1 where every value stays exact:
-    // orientation signs do not change, and the intervals neither overflow
-    // nor underflow (a 5-d lattice times 2^-1000 took 8 s of exact
-    // rationals, 0.5 s so).
     std::vector<double> working(subset.size() * k);
     for (size_t a = 0; a < k; ++a) {
         double largest = 0;
@@ -146,10 +133,117 @@ CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, 
             for (size_t j = 0; j < subset.size(); ++j)
                 working[j * k + a] = rows[size_t{subset[j]} * dimension + frame.axes[a]];
     }
-    std::vector<uint32_t> positions(subset.size()), ownAxes(k);
-    std::iota(positions.begin(), positions.end(), 0u);
-    std::iota(ownAxes.begin(), ownAxes.end(), 0u);
-    CertifiedHullNd hull = hullOnWorkingRows({working, k, positions, ownAxes, {}}, check);
+    return working;
+}
+
+HullInput inputOf(const PreparedHull& prepared) {
+    return {prepared.working, prepared.ownAxes.size(), prepared.positions, prepared.ownAxes, {}};
+}
+
+PreparedHull prepareHull(std::span<const double> rows, size_t dimension, std::span<const uint32_t> subset,
+                         const std::function<void()>& check, ProposalMerging merging) {
+    PreparedHull prepared;
+    prepared.subset.assign(subset.begin(), subset.end());
+    prepared.frame = flatFrameOf(rows, dimension, subset);
+    const size_t k = prepared.frame.axes.size();
+    if (k < 2)
+        return prepared;
+    prepared.working = workingRows(rows, dimension, subset, prepared.frame);
+    prepared.positions.resize(subset.size());
+    prepared.ownAxes.resize(k);
+    std::iota(prepared.positions.begin(), prepared.positions.end(), 0u);
+    std::iota(prepared.ownAxes.begin(), prepared.ownAxes.end(), 0u);
+    const HullInput in = inputOf(prepared);
+    prepared.qhullFrame = qhullFrameOf(in);
+    prepared.proposed = partsKeep(in, prepared.qhullFrame);
+    prepared.merging = merging;
+    prepared.facets = qhullRowFacets(packedOn(in, prepared.qhullFrame, prepared.proposed), k, check, merging);
+    return prepared;
+}
+
+// The next layer's proposal is made from the peel's rows, when `guessing`.
+struct NextProposal {
+    std::span<const double> rows;
+    size_t dimension;
+    HullLookahead* lookahead;  // the peel's, or none
+    bool guessing;
+};
+
+CertifiedHullNd hullOnWorkingRows(PreparedHull& prepared, const std::function<void()>& check,
+                                  const NextProposal& next) {
+    const HullInput in = inputOf(prepared);
+    const size_t k = in.axes.size();
+    std::vector<uint32_t>& proposed = prepared.proposed;
+    // Unmerged proposals first; a set whose unmerged proposal fails its
+    // certificate (rows on common facets, where qhull's merging is what
+    // makes the facets' pieces meet) is proposed merged from then on, and
+    // so is the rest of its peel (integer rows, 4-d, 20,000 of 0..19: 14.5 s
+    // with both proposals each layer, against 11.5 s merged alone).
+    ProposalMerging merging = prepared.merging;
+    for (int round = 0; round < kMostProposals; ++round) {
+        QhullFacets facets = round == 0 && merging == prepared.merging
+                                 ? std::move(prepared.facets)
+                                 : qhullRowFacets(packedOn(in, prepared.qhullFrame, proposed), k, check, merging);
+        if (!facets.built)
+            break;
+        normalsOnRows(facets.normals, prepared.qhullFrame);
+        CertifyOutcome outcome =
+            round == 0 && next.guessing
+                ? certifyAndGuess(in, prepared, std::move(facets), check, *next.lookahead,
+                                  [&](std::span<const uint32_t> guess, const std::function<void()>& guessCheck) {
+                                      return prepareHull(next.rows, next.dimension, guess, guessCheck, merging);
+                                  })
+                : certifyFacets(in, proposed, std::move(facets));
+        if (outcome.certified)
+            return std::move(outcome.hull);
+        if (outcome.outside.empty() && merging == ProposalMerging::unmerged) {
+            merging = ProposalMerging::merged;
+            if (next.lookahead)
+                next.lookahead->merging = merging;
+            --round;
+            continue;
+        }
+        if (outcome.outside.empty())
+            break;
+        proposed.insert(proposed.end(), outcome.outside.begin(), outcome.outside.end());
+        std::sort(proposed.begin(), proposed.end());
+    }
+    return triangulatedHull(in, check);
+}
+
+}  // namespace
+
+CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, std::span<const uint32_t> subset,
+                                const std::function<void()>& check, HullLookahead* lookahead) {
+    std::optional<PreparedHull> made;
+    bool guessing = lookahead != nullptr;
+    if (lookahead) {
+        const bool hit = lookahead->next && std::equal(subset.begin(), subset.end(), lookahead->next->subset.begin(),
+                                                        lookahead->next->subset.end());
+        if (hit) {
+            made = std::move(lookahead->next);
+            lookahead->missesInARow = 0;
+        } else if (lookahead->next) {
+            lookahead->missesInARow = std::min(lookahead->missesInARow + 1, 7u);
+            lookahead->layersWithout = 1u << (lookahead->missesInARow - 1);
+        }
+        lookahead->next.reset();
+        guessing = lookahead->layersWithout == 0;
+        if (!guessing)
+            --lookahead->layersWithout;
+    }
+    PreparedHull prepared =
+        made ? std::move(*made)
+             : prepareHull(rows, dimension, subset, check,
+                           lookahead ? lookahead->merging : ProposalMerging::unmerged);
+    const FlatFrame& frame = prepared.frame;
+    const size_t k = frame.axes.size();
+    if (k == 0)
+        return CertifiedHullNd{dimension, 0, {}, frame.frame, {subset[0]}, {}, {}};
+    if (k == 1)
+        return lineHull(rows, dimension, subset, frame);
+    const NextProposal next{rows, dimension, lookahead, guessing};
+    CertifiedHullNd hull = hullOnWorkingRows(prepared, check, next);
     hull.dimension = dimension;
     hull.axes = frame.axes;
     hull.frame = frame.frame;
@@ -160,30 +254,6 @@ CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, 
         r = subset[r];
     return hull;
 }
-
-namespace {
-
-CertifiedHullNd hullOnWorkingRows(const HullInput& in, const std::function<void()>& check) {
-    const size_t k = in.axes.size();
-    const QhullFrame qhullFrame = qhullFrameOf(in);
-    std::vector<uint32_t> proposed = partsKeep(in, qhullFrame);
-    for (int round = 0; round < kMostProposals; ++round) {
-        QhullFacets facets = qhullRowFacets(packedOn(in, qhullFrame, proposed), k, check);
-        if (!facets.built)
-            break;
-        normalsOnRows(facets.normals, qhullFrame);
-        CertifyOutcome outcome = certifyFacets(in, proposed, std::move(facets));
-        if (outcome.certified)
-            return std::move(outcome.hull);
-        if (outcome.outside.empty())
-            break;
-        proposed.insert(proposed.end(), outcome.outside.begin(), outcome.outside.end());
-        std::sort(proposed.begin(), proposed.end());
-    }
-    return triangulatedHull(in, check);
-}
-
-}  // namespace
 
 int facetOrientation(const CertifiedHullNd& hull, std::span<const double> rows, size_t facet, const double* q) {
     const size_t k = hull.affineDimension;

@@ -38,12 +38,17 @@ struct CertifiedHullNd {
     size_t facetCount() const { return affineDimension == 0 ? 0 : facets.size() / affineDimension; }
 };
 
+struct HullLookahead;
+
 // The certified hull of the rows `subset` of `rows` (row-major, `dimension`
 // values a row, distinct values); the subset is not empty. `check`, when
 // given, is called on this thread now and then while qhull works, as
 // qhull_rows.h says; what it throws stops the hull and is rethrown.
+// `lookahead`, when given (a peel's, hull_lookahead.h), takes the proposal
+// made for this subset while the hull before was certified, and makes the
+// next one while this one is, on a thread of its own where there are two.
 CertifiedHullNd certifiedHullNd(std::span<const double> rows, size_t dimension, std::span<const uint32_t> subset,
-                                const std::function<void()>& check = {});
+                                const std::function<void()>& check = {}, HullLookahead* lookahead = nullptr);
 
 // The sign (-1, 0, 1) of the k-dimensional orientation of facet f's rows
 // followed by q (dimension values), on the hull's axes: the determinant of

@@ -212,7 +212,7 @@ bool cofactorsByElimination(std::span<const double* const> rows, std::span<const
 
 HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<const uint32_t> axes) {
     const size_t k = axes.size();
-    HyperplaneForm form;
+    HyperplaneForm form{};
     for (size_t i = 0; i < k; ++i)
         form.rows[i] = rows[i];
     CGAL::Protect_FPU_rounding<true> upward;
@@ -241,6 +241,37 @@ HyperplaneForm hyperplaneFormOf(std::span<const double* const> rows, std::span<c
         form.high[j] = value.sup();
     }
     return form;
+}
+
+bool hyperplaneFormIfIndependent(std::span<const double* const> rows, std::span<const uint32_t> axes,
+                                 HyperplaneForm& form) {
+    const size_t k = axes.size();
+    for (size_t i = 0; i < k; ++i)
+        form.rows[i] = rows[i];
+    CGAL::Protect_FPU_rounding<true> upward;
+    form.usable = cofactorsByElimination(rows, axes, form);
+    return form.usable;
+}
+
+HyperplaneForm withFirstTwoSwapped(const HyperplaneForm& form) {
+    HyperplaneForm swapped = form;
+    std::swap(swapped.rows[0], swapped.rows[1]);
+    for (size_t j = 0; j < kMostAxes; ++j) {
+        swapped.low[j] = -form.high[j];
+        swapped.high[j] = -form.low[j];
+    }
+    return swapped;
+}
+
+bool certainlyLowerAlong(const HyperplaneForm& form, const double* a, const double* b,
+                         std::span<const uint32_t> axes) {
+    if (!form.usable)
+        return false;
+    CGAL::Protect_FPU_rounding<true> upward;
+    Interval sum(0);
+    for (size_t i = 0; i < axes.size(); ++i)
+        sum += Interval(form.low[i], form.high[i]) * (Interval(b[axes[i]]) - Interval(a[axes[i]]));
+    return sum.sup() < 0;
 }
 
 int formSignRoundedUp(const HyperplaneForm& form, const double* q, std::span<const uint32_t> axes) {

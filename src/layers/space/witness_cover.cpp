@@ -138,7 +138,8 @@ size_t witnessAgainst(WitnessCover& cover, std::span<const double> rows, std::sp
     if (!joinFacets(joined, rows, d, subset, axes, centre.data()))
         return 0;
     HullInput in{rows, d, subset, axes, {}};
-    Surface s{in, d, {}, std::move(joined.corners), std::move(joined.across), std::move(centre), {}, {}, {}};
+    Surface s{in, d, {}, std::move(joined.corners), std::move(joined.across), std::move(centre),
+              std::move(joined.forms), {}, {}};
     for (uint32_t c : s.cornerAt)
         s.corner.push_back(s.rowAt(c));
     makeFacetForms(s);
