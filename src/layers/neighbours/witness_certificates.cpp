@@ -183,32 +183,41 @@ void bringNearUnit(std::span<Vec> v) {
 
 bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::span<const uint32_t> layerOf,
              uint32_t unpeeled, uint32_t p, std::array<uint32_t, 4>& witness) {
-    std::array<Vec, kMostNeighbours> v;
     std::array<uint32_t, kMostNeighbours> who;
     size_t count = 0;
-    const Point3& at = points[p];
     for (uint32_t u : adjacency.of(p)) {
         if (layerOf[u] != unpeeled)
             continue;
-        v[count] = {points[u].x - at.x, points[u].y - at.y, points[u].z - at.z};
         who[count] = u;
         if (++count == kMostNeighbours)
             break;
     }
-    Simplex s;
+    return tetrahedronAround(points, p, {who.data(), count}, witness);
+}
+
+}  // namespace
+
+bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
+                       std::array<uint32_t, 4>& witness) {
+    std::array<Vec, kMostNeighbours> v;
+    size_t count = std::min(around.size(), kMostNeighbours);
     if (count < 4)
         return false;
+    const Point3& at = points[p];
+    for (size_t k = 0; k < count; ++k) {
+        const Point3& u = points[around[k]];
+        v[k] = {u.x - at.x, u.y - at.y, u.z - at.z};
+    }
+    Simplex s;
     bringNearUnit({v.data(), count});
     if (!OriginSearch({v.data(), count}).run(s))
         return false;
-    std::array<uint32_t, 4> w = {who[s.at[0]], who[s.at[1]], who[s.at[2]], who[s.at[3]]};
+    std::array<uint32_t, 4> w = {around[s.at[0]], around[s.at[1]], around[s.at[2]], around[s.at[3]]};
     if (!holds(points, w, p))
         return false;
     witness = w;
     return true;
 }
-
-}  // namespace
 
 Witnesses::Witnesses(size_t count) : of(count, {kNoWitness, 0, 0, 0}), hopeless(count, 0) {}
 

@@ -40,6 +40,12 @@ struct Witnesses {
 
 inline constexpr uint32_t kNoWitness = UINT32_MAX;
 
+// Four of the first 48 points of `around` (distinct from p) whose closed
+// tetrahedron holds point p, decided exactly; false when the search
+// proposes none (then there may still be one).
+bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
+                       std::array<uint32_t, 4>& witness);
+
 // The candidates, in their order, without those whose certificate stands
 // or can be found now among their unpeeled neighbours. Point i is left
 // (unpeeled) when layerOf[i] == `unpeeled`.
