@@ -144,7 +144,28 @@ bool nearestOf(const NearestTree& tree, std::span<const Point3> points, uint32_t
     return true;
 }
 
-struct Stopped {};
+// A set most of whose points have no four around them (a thin shell)
+// shows it in a sample: at 10^6 points of a sphere's shell the whole
+// search before the triangulation took 1.0 s on two threads.
+constexpr size_t kSampleFrom = size_t{1} << 16;
+constexpr size_t kSampleStride = 64;
+
+bool mostHeld(const NearestTree& tree, std::span<const Point3> points) {
+    std::atomic<size_t> unheld{0};
+    const size_t samples = points.size() / kSampleStride;
+    forOnPool(tbb::blocked_range<size_t>(0, samples, 256), [&](const tbb::blocked_range<size_t>& r) {
+        Nearest found;
+        std::array<uint32_t, kStride> out;
+        size_t here = 0;
+        for (size_t k = r.begin(); k < r.end(); ++k) {
+            uint32_t count = 0;
+            if (!nearestOf(tree, points, static_cast<uint32_t>(k * kSampleStride), found, out, count))
+                ++here;
+        }
+        unheld += here;
+    });
+    return unheld * kMostUnheldShare <= samples;
+}
 
 }  // namespace
 
@@ -155,6 +176,8 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
         return std::nullopt;
     NearestTree tree = nearestTree(points, kLeafPoints);
     tick();
+    if (!keepAll && n >= kSampleFrom && !mostHeld(tree, points))
+        return std::nullopt;
     PageVector<uint32_t> near(n * kStride);
     std::vector<uint32_t> count(n);
     std::vector<uint8_t> unheld(n, 0);
