@@ -18,9 +18,10 @@ namespace hullpeel {
 struct Adjacency {
     std::vector<uint32_t> offsets;     // one more than there are points
     PageVector<uint32_t> neighbours;   // of point i: [offsets[i], offsets[i + 1])
-    // Points on the hull of their own block's triangulation: their
-    // neighbours do not surround them, so they stay candidates from the
-    // first layer peeled by the neighbours on (empty with one block).
+    // Points on the hull of their own block's triangulation (from the
+    // nearest points: points no four near ones hold, nearest_neighbours.h):
+    // their neighbours do not surround them, so they stay candidates from
+    // the first layer peeled by the neighbours on (empty with one block).
     std::vector<uint32_t> onBlockHulls;
     uint32_t blocks = 0;
     size_t marginPoints = 0;  // points triangulated in a block not their own, over all blocks

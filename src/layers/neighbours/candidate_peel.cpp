@@ -26,7 +26,8 @@ constexpr size_t kAdmitGrain = 128;
 // that star lies inside the hull of its neighbours, so p is not extreme
 // among the points left. (A point on the hull of its own block's
 // triangulation has no such star: it is listed in onBlockHulls, see
-// adjacency.cpp, and a candidate throughout.) So an extreme point of what is left
+// adjacency.cpp, and a candidate throughout. With the nearest points as
+// neighbours, four of them hold p: nearest_neighbours.cpp.) So an extreme point of what is left
 // touches a point already peeled. The first layer is the extreme points
 // of all the points, and from then on the candidates are the points left
 // next to a peeled point: each layer adds the unpeeled neighbours of its

@@ -6,7 +6,7 @@
 // all the points left, which are the same set.
 //
 // A search looks for the tetrahedron among the candidate's unpeeled
-// Delaunay neighbours (GJK in double arithmetic proposes, four exact
+// neighbours (GJK in double arithmetic proposes, four exact
 // orientation tests decide). Once a search fails it is not repeated: the
 // neighbours left only become fewer, and their hull smaller. At 10^5 cube
 // points this took the points hulled from 11.3 to 4.5 a point (2.0 of
