@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <vector>
 
 #include "base/release_memory.h"
@@ -217,11 +218,17 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
         std::span<const uint32_t> back = listOf(q);
         return std::find(back.begin(), back.end(), p) != back.end();
     };
-    std::vector<uint32_t> joining(n, 0);
+    // Which of each list's points miss it in theirs, one bit each, so that
+    // the second pass looks in no other list.
+    static_assert(kStride <= 32);
+    std::vector<uint32_t> joining(n, 0), missing(n, 0);
     forOnPool(size_t{0}, n, [&](size_t i) {
-        for (uint32_t q : listOf(i))
-            if (!lists(q, static_cast<uint32_t>(i)))
-                std::atomic_ref<uint32_t>(joining[q]).fetch_add(1, std::memory_order_relaxed);
+        std::span<const uint32_t> own = listOf(i);
+        for (size_t k = 0; k < own.size(); ++k)
+            if (!lists(own[k], static_cast<uint32_t>(i))) {
+                missing[i] |= uint32_t{1} << k;
+                std::atomic_ref<uint32_t>(joining[own[k]]).fetch_add(1, std::memory_order_relaxed);
+            }
     });
     tick();
     Adjacency adjacency;
@@ -243,12 +250,15 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
         fill[i] = adjacency.offsets[i] + count[i];
     });
     forOnPool(size_t{0}, n, [&](size_t i) {
-        for (uint32_t q : listOf(i))
-            if (!lists(q, static_cast<uint32_t>(i)))
-                adjacency.neighbours[std::atomic_ref<uint32_t>(fill[q]).fetch_add(1, std::memory_order_relaxed)] =
-                    static_cast<uint32_t>(i);
+        std::span<const uint32_t> own = listOf(i);
+        for (uint32_t bits = missing[i]; bits != 0; bits &= bits - 1) {
+            uint32_t q = own[static_cast<size_t>(std::countr_zero(bits))];
+            adjacency.neighbours[std::atomic_ref<uint32_t>(fill[q]).fetch_add(1, std::memory_order_relaxed)] =
+                static_cast<uint32_t>(i);
+        }
     });
     releaseMemory(near);
+    releaseMemory(missing);
     // The joined ones in index order, so that a run peels the same way each time.
     forOnPool(size_t{0}, n, [&](size_t i) {
         std::sort(adjacency.neighbours.data() + adjacency.offsets[i] + count[i],
