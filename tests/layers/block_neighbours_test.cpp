@@ -318,6 +318,20 @@ TEST(BlockNeighbours, AreSymmetricAndSurroundEveryPointOffTheBlockHulls) {
                 bool listed = std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), 0u);
                 EXPECT_EQ(listed, std::string(set.name).ends_with("60 in the cluster")) << set.name;
             }
+            // The nearest points' four around each point held, the
+            // certificates' first: exactly in their tetrahedron.
+            ASSERT_EQ(a.heldBy.size(), blocks == 0 ? points.size() : 0u) << set.name;
+            for (uint32_t i = 0; i < a.heldBy.size(); ++i) {
+                bool listed = std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), i);
+                EXPECT_EQ(a.heldBy[i] == hullpeel::kNotHeld, listed) << set.name << ": point " << i;
+                if (listed)
+                    continue;
+                std::vector<PlainPoint> four{distinct[i]};
+                for (uint8_t at : a.heldBy[i])
+                    four.push_back(distinct[a.of(i)[at]]);
+                EXPECT_FALSE(layers_check::rationalIsExtreme(four, 0))
+                    << set.name << ": point " << i << " is outside the four said to hold it";
+            }
             for (uint32_t i = 0; i < points.size(); ++i) {
                 if (layers[i] == 0 || std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), i))
                     continue;

@@ -41,6 +41,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     std::vector<uint32_t> candidates, added, found = start.found;
     std::vector<uint32_t> hulled;
     Witnesses witnesses(start.certify ? count : 0);
+    seedWitnesses(adjacency, witnesses);
     size_t distinctLeft = count;
     uint32_t layer = start.layer;
     std::function<void()> check;

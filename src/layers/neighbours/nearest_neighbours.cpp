@@ -118,30 +118,31 @@ void searchNearest(const NearestTree& tree, std::span<const Point3> points, uint
 
 // Point i's neighbours before they are made symmetric: its nearest and,
 // when those hold no tetrahedron around it, four of its wider nearest.
-// False when neither does.
-// Point i's neighbours before they are made symmetric: its nearest and,
-// when those hold no tetrahedron around it, four of its wider nearest.
-// False when neither does.
+// False when neither does; else `held` says where in `out` the four are.
 bool nearestOf(const NearestTree& tree, std::span<const Point3> points, uint32_t i, Nearest& found,
-               std::span<uint32_t> out, uint32_t& count) {
+               std::span<uint32_t> out, uint32_t& count, std::array<uint8_t, 4>& held) {
     found.size = 0;
     found.most = std::min(kNearest, points.size() - 1);
     searchNearest(tree, points, i, found);
     std::copy(found.id.begin(), found.id.begin() + static_cast<std::ptrdiff_t>(found.size), out.begin());
     count = static_cast<uint32_t>(found.size);
     std::array<uint32_t, 4> w;
-    if (tetrahedronAround(points, i, {found.id.data(), found.size}, w))
-        return true;
-    if (points.size() - 1 <= kNearest)
-        return false;
-    found.size = 0;
-    found.most = std::min(kWide, points.size() - 1);
-    searchNearest(tree, points, i, found);
-    if (!tetrahedronAround(points, i, {found.id.data(), found.size}, w))
-        return false;
-    for (uint32_t u : w)
-        if (std::find(out.begin(), out.begin() + count, u) == out.begin() + count)
-            out[count++] = u;
+    bool near = tetrahedronAround(points, i, {found.id.data(), found.size}, w);
+    if (!near) {
+        if (points.size() - 1 <= kNearest)
+            return false;
+        found.size = 0;
+        found.most = std::min(kWide, points.size() - 1);
+        searchNearest(tree, points, i, found);
+        if (!tetrahedronAround(points, i, {found.id.data(), found.size}, w))
+            return false;
+    }
+    for (size_t a = 0; a < 4; ++a) {
+        size_t at = static_cast<size_t>(std::find(out.begin(), out.begin() + count, w[a]) - out.begin());
+        if (at == count)
+            out[count++] = w[a];
+        held[a] = static_cast<uint8_t>(at);
+    }
     return true;
 }
 
@@ -157,10 +158,11 @@ bool mostHeld(const NearestTree& tree, std::span<const Point3> points) {
     forOnPool(tbb::blocked_range<size_t>(0, samples, 256), [&](const tbb::blocked_range<size_t>& r) {
         Nearest found;
         std::array<uint32_t, kStride> out;
+        std::array<uint8_t, 4> held;
         size_t here = 0;
         for (size_t k = r.begin(); k < r.end(); ++k) {
             uint32_t count = 0;
-            if (!nearestOf(tree, points, static_cast<uint32_t>(k * kSampleStride), found, out, count))
+            if (!nearestOf(tree, points, static_cast<uint32_t>(k * kSampleStride), found, out, count, held))
                 ++here;
         }
         unheld += here;
@@ -182,6 +184,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     PageVector<uint32_t> near(n * kStride);
     std::vector<uint32_t> count(n);
     std::vector<uint8_t> unheld(n, 0);
+    std::vector<std::array<uint8_t, 4>> held(n, kNotHeld);
     std::atomic<size_t> nextBatch{0}, unheldCount{0};
     const size_t batches = (n + kQueryBatch - 1) / kQueryBatch;
     const size_t mostUnheld = keepAll ? n : n / kMostUnheldShare;
@@ -196,7 +199,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
                 size_t here = 0;
                 for (size_t i = b * kQueryBatch; i < std::min(n, (b + 1) * kQueryBatch); ++i) {
                     std::span<uint32_t> out(near.data() + i * kStride, kStride);
-                    if (!nearestOf(tree, points, static_cast<uint32_t>(i), found, out, count[i])) {
+                    if (!nearestOf(tree, points, static_cast<uint32_t>(i), found, out, count[i], held[i])) {
                         unheld[i] = 1;
                         ++here;
                     }
@@ -267,6 +270,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     for (size_t i = 0; i < n; ++i)
         if (unheld[i])
             adjacency.onBlockHulls.push_back(static_cast<uint32_t>(i));
+    adjacency.heldBy = std::move(held);
     adjacency.blocks = 1;
     return adjacency;
 }

@@ -221,6 +221,18 @@ bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<con
 
 Witnesses::Witnesses(size_t count) : of(count, {kNoWitness, 0, 0, 0}), hopeless(count, 0) {}
 
+void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses) {
+    if (adjacency.heldBy.empty() || witnesses.of.size() != adjacency.heldBy.size())
+        return;
+    forOnPool(size_t{0}, witnesses.of.size(), [&](size_t i) {
+        const std::array<uint8_t, 4>& at = adjacency.heldBy[i];
+        if (at == kNotHeld)
+            return;
+        std::span<const uint32_t> row = adjacency.of(static_cast<uint32_t>(i));
+        witnesses.of[i] = {row[at[0]], row[at[1]], row[at[2]], row[at[3]]};
+    });
+}
+
 std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
                                                std::span<const uint32_t> layerOf, uint32_t unpeeled,
                                                std::span<const uint32_t> candidates, Witnesses& witnesses) {

@@ -46,6 +46,13 @@ inline constexpr uint32_t kNoWitness = UINT32_MAX;
 bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
                        std::array<uint32_t, 4>& witness);
 
+// The tetrahedra the nearest points found around each point
+// (adjacency.heldBy) as the points' first certificates: a candidate whose
+// four are all left needs no search. At 10^6 cube points this took the
+// searches from 3.87 to 3.09 million (Gaussian, 15 threads: their seconds
+// from 0.45 to 0.37, three runs each).
+void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses);
+
 // The candidates, in their order, without those whose certificate stands
 // or can be found now among their unpeeled neighbours. Point i is left
 // (unpeeled) when layerOf[i] == `unpeeled`.
