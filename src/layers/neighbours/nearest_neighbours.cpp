@@ -42,10 +42,12 @@ constexpr size_t kMostUnheldShare = 16;  // one point in 16
 // Leaves of 12, 16, 24, 32 and 64 points: the graph of 10^6 cube points on
 // two threads took 1.57, 1.57, 1.46, 1.33 and 1.43 s (one run each, load 7).
 constexpr size_t kLeafPoints = 32;
-// The lists before they are made symmetric take 80 bytes a point, a
-// triangulation's blocks fewer at a time: the largest sets, near the
-// memory of the machine, are triangulated.
-constexpr size_t kMostPoints = size_t{1} << 25;
+// The lists before they are made symmetric take 80 bytes a point beside
+// the symmetric ones, a triangulation's blocks fewer at a time: at 10^7
+// cube points the run peaked at 2182 MiB against 1727 MiB triangulated
+// (223 and 177 bytes a point). The largest sets, near the memory of the
+// machine, are triangulated.
+constexpr size_t kMostPoints = size_t{1} << 24;
 constexpr size_t kQueryBatch = 4096;
 
 struct Nearest {
