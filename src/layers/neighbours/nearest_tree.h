@@ -19,8 +19,8 @@ struct TreePoint {
 };
 
 struct NearestTree {
-    // Node k's children are 2k + 1 and 2k + 2; a leaf has from == to of its
-    // points' range split no further (`leaf` true).
+    // Node k's children are 2k + 1 and 2k + 2; a leaf's points, from `from`
+    // to `to`, are split no further.
     struct Node {
         Box box;  // of the node's points
         uint32_t from = 0, to = 0;
