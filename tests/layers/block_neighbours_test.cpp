@@ -312,6 +312,13 @@ TEST(BlockNeighbours, AreSymmetricAndSurroundEveryPointOffTheBlockHulls) {
             if (blocks == 1) {
                 EXPECT_TRUE(a.onBlockHulls.empty()) << set.name;
             }
+            if (blocks == 0 && std::string(set.name) == "grid") {
+                // Every point of a lattice but its corners is on a face or
+                // an edge of the tetrahedra its nearest make: the search,
+                // moved a hair off it, still finds four that hold it.
+                for (uint32_t i : a.onBlockHulls)
+                    EXPECT_EQ(layers[i], 0u) << "grid: point " << i << " has no four nearest around it";
+            }
             if (blocks == 0 && std::string(set.name).starts_with("lopsided")) {
                 // The point at the origin: held by four of its 48 nearest
                 // with the smaller cluster only.
