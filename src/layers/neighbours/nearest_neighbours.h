@@ -17,8 +17,8 @@ namespace hullpeel {
 // `points` are distinct. The points that no tetrahedron of near points
 // holds are listed in `onBlockHulls`, candidates throughout. Empty when
 // more than a share of the points are such (flat and collinear sets, where
-// none are held, and lattices the search stumbles on): the triangulation
-// serves those better. `keepAll` returns the graph whatever the share (for
+// none are held, and thin shells, where a tenth are not): the
+// triangulation serves those better. `keepAll` returns the graph whatever the share (for
 // the tests' small sets, whose points are mostly near their hull). `tick`
 // as delaunayAdjacency's.
 std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool keepAll,
