@@ -129,14 +129,14 @@ bool nearestOf(const NearestTree& tree, std::span<const Point3> points, uint32_t
     std::copy(found.id.begin(), found.id.begin() + static_cast<std::ptrdiff_t>(found.size), out.begin());
     count = static_cast<uint32_t>(found.size);
     std::array<uint32_t, 4> w;
-    bool near = tetrahedronAround(points, i, {found.id.data(), found.size}, w);
+    bool near = tetrahedronAround(points, i, {found.id.data(), found.size}, w, true);
     if (!near) {
         if (points.size() - 1 <= kNearest)
             return false;
         found.size = 0;
         found.most = std::min(kWide, points.size() - 1);
         searchNearest(tree, points, i, found);
-        if (!tetrahedronAround(points, i, {found.id.data(), found.size}, w))
+        if (!tetrahedronAround(points, i, {found.id.data(), found.size}, w, true))
             return false;
     }
     for (size_t a = 0; a < 4; ++a) {

@@ -192,13 +192,13 @@ bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::sp
         if (++count == kMostNeighbours)
             break;
     }
-    return tetrahedronAround(points, p, {who.data(), count}, witness);
+    return tetrahedronAround(points, p, {who.data(), count}, witness, false);
 }
 
 }  // namespace
 
 bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
-                       std::array<uint32_t, 4>& witness) {
+                       std::array<uint32_t, 4>& witness, bool offLattice) {
     std::array<Vec, kMostNeighbours> v;
     size_t count = std::min(around.size(), kMostNeighbours);
     if (count < 4)
@@ -221,6 +221,8 @@ bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<con
     };
     if (tried())
         return true;
+    if (!offLattice)
+        return false;
     // On a lattice the point is on a face or an edge of every tetrahedron
     // the search meets, and it stops there. Searched again for a point a
     // hair off it, towards its neighbours' mean (inwards where it is on

@@ -42,9 +42,14 @@ inline constexpr uint32_t kNoWitness = UINT32_MAX;
 
 // Four of the first 48 points of `around` (distinct from p) whose closed
 // tetrahedron holds point p, decided exactly; false when the search
-// proposes none (then there may still be one).
+// proposes none (then there may still be one). `offLattice`: where the
+// search stops, try again for points a hair off p (up to nine searches
+// where one fails: the nearest points' graph, whose failures stay
+// candidates throughout, asks for it; the peel's certificates, a quarter
+// of whose searches fail, do not: at 10^7 cube points their seconds went
+// from about 4 to 5.3).
 bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
-                       std::array<uint32_t, 4>& witness);
+                       std::array<uint32_t, 4>& witness, bool offLattice);
 
 // The tetrahedra the nearest points found around each point
 // (adjacency.heldBy) as the points' first certificates: a candidate whose
