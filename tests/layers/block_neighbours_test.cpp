@@ -1,13 +1,16 @@
-// The Delaunay neighbours built in blocks, and the switch from the plain
-// loop, against the exact judges: every degenerate family, and sets made
-// to give flat blocks, blocks of one plane, grids and copies, each peeled
-// from the neighbours with several block counts and with the loop alone.
+// The Delaunay neighbours built in blocks, the nearest points as
+// neighbours, and the switch from the plain loop, against the exact judges:
+// every degenerate family, and sets made to give flat blocks, blocks of one
+// plane, grids, copies and points their nearest do not surround, each
+// peeled from the neighbours with several block counts, from the nearest
+// points and with the loop alone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "epeck_reference.h"
 #include "far_point_sets.h"
 #include "neighbours/adjacency.h"
+#include "neighbours/nearest_neighbours.h"
 #include "rational_reference.h"
 
 namespace {
@@ -41,10 +45,14 @@ constexpr size_t kFarPartsCount = 5000;
 
 
 std::vector<uint32_t> tunedLayers(const std::vector<PlainPoint>& points, hullpeel::NeighboursFrom from,
-                                  size_t blocks, unsigned threads) {
+                                  size_t blocks, hullpeel::NeighbourGraph graph, unsigned threads) {
     hullpeel::LayerOptions options;
     options.threads = threads;
-    return hullpeel::convexLayersTuned(asPoints(points), options, {from, blocks});
+    hullpeel::RouteTuning tuning;
+    tuning.neighboursFrom = from;
+    tuning.blocks = blocks;
+    tuning.graph = graph;
+    return hullpeel::convexLayersTuned(asPoints(points), options, tuning);
 }
 
 double rounded(double v, int decimals) {
@@ -52,7 +60,18 @@ double rounded(double v, int decimals) {
     return std::round(v * scale) / scale;
 }
 
-// Sets whose median cuts give degenerate blocks.
+std::vector<PlainPoint> lopsided(std::mt19937_64& g, size_t cluster) {
+    std::uniform_real_distribution<double> u(-0.01, 0.01);
+    std::vector<PlainPoint> out{{0, 0, 0}};
+    for (size_t i = 0; i < cluster; ++i)
+        out.push_back({1 + rounded(u(g), 4), rounded(u(g), 4), rounded(u(g), 4)});
+    for (int c = 0; c < 8; ++c)
+        out.push_back({c & 1 ? 10.0 : -10.0, c & 2 ? 10.0 : -10.0, c & 4 ? 10.0 : -10.0});
+    return out;
+}
+
+// Sets whose median cuts give degenerate blocks, or whose nearest points
+// do not surround some point.
 struct MadeSet {
     const char* name;
     std::function<std::vector<PlainPoint>(std::mt19937_64&)> make;
@@ -133,6 +152,14 @@ const std::vector<MadeSet>& madeSets() {
              std::shuffle(out.begin(), out.end(), g);
              return out;
          }},
+        // A point whose 16 nearest, a small cluster to one side, do not
+        // hold it, nor its 48 nearest with the larger cluster: it must stay
+        // a candidate throughout (no point of the cube's corners, peeled
+        // first, lists it), else layer 1 misses it. With the smaller
+        // cluster its 48 nearest reach the corners, and the four that hold
+        // it join its neighbours, so that the corners' peeling admits it.
+        {"lopsided nearest, 60 in the cluster", [](std::mt19937_64& g) { return lopsided(g, 60); }},
+        {"lopsided nearest, 30 in the cluster", [](std::mt19937_64& g) { return lopsided(g, 30); }},
         // A flat block beside full ones: a plane through a cloud.
         {"plane in a cloud",
          [](std::mt19937_64& g) {
@@ -149,26 +176,36 @@ const std::vector<MadeSet>& madeSets() {
 struct Route {
     hullpeel::NeighboursFrom from;
     size_t blocks;
+    hullpeel::NeighbourGraph graph;
     unsigned threads;
     std::string name() const {
         const char* how = from == hullpeel::NeighboursFrom::never         ? "loop"
                           : from == hullpeel::NeighboursFrom::secondLayer ? "neighbours"
                                                                           : "measured";
-        return std::string(how) + ", " + std::to_string(blocks) + " blocks, " + std::to_string(threads) + " threads";
+        const char* of = graph == hullpeel::NeighbourGraph::nearest         ? "nearest"
+                         : graph == hullpeel::NeighbourGraph::triangulation ? "triangulation"
+                                                                            : "either";
+        return std::string(how) + ", " + of + ", " + std::to_string(blocks) + " blocks, " + std::to_string(threads) +
+               " threads";
     }
 };
 
+using hullpeel::NeighbourGraph;
 const std::vector<Route> kRoutes = {
-    {hullpeel::NeighboursFrom::never, 0, 0},       {hullpeel::NeighboursFrom::measured, 0, 0},
-    {hullpeel::NeighboursFrom::secondLayer, 1, 2}, {hullpeel::NeighboursFrom::secondLayer, 2, 0},
-    {hullpeel::NeighboursFrom::secondLayer, 8, 2}, {hullpeel::NeighboursFrom::secondLayer, 64, 0},
+    {hullpeel::NeighboursFrom::never, 0, NeighbourGraph::nearestOrTriangulation, 0},
+    {hullpeel::NeighboursFrom::measured, 0, NeighbourGraph::nearestOrTriangulation, 0},
+    {hullpeel::NeighboursFrom::secondLayer, 1, NeighbourGraph::triangulation, 2},
+    {hullpeel::NeighboursFrom::secondLayer, 2, NeighbourGraph::triangulation, 0},
+    {hullpeel::NeighboursFrom::secondLayer, 8, NeighbourGraph::triangulation, 2},
+    {hullpeel::NeighboursFrom::secondLayer, 64, NeighbourGraph::triangulation, 0},
+    {hullpeel::NeighboursFrom::secondLayer, 0, NeighbourGraph::nearest, 2},
 };
 
 
 void expectEveryRoute(const std::string& name, const std::vector<PlainPoint>& points,
                       const std::vector<uint32_t>& want, std::vector<std::string>& mismatches) {
     for (const Route& route : kRoutes) {
-        std::string d = firstDifference(tunedLayers(points, route.from, route.blocks, route.threads), want, points);
+        std::string d = firstDifference(tunedLayers(points, route.from, route.blocks, route.graph, route.threads), want, points);
         if (!d.empty())
             mismatches.push_back(name + ", " + route.name() + ": " + d);
     }
@@ -233,11 +270,13 @@ TEST(BlockNeighbours, FarPointSetsEqualTheReferences) {
     EXPECT_TRUE(mismatches.empty()) << report(mismatches);
 }
 
-// The neighbours themselves: symmetric, never a point among its own, and
-// what the peel relies on: a point not on its block's hull (onBlockHulls)
-// lies in the hull of its neighbours, unless it is a corner of the whole
-// set (layer 0, which the plain loop peels; with one block the set's hull
-// is the block's, and onBlockHulls is empty). The exact judge decides it.
+// The neighbours themselves, of the blocks' triangulations and of the
+// nearest points: symmetric, never a point among its own, and what the peel
+// relies on: a point not listed in onBlockHulls (on its block's hull, or
+// without four nearest around it) lies in the hull of its neighbours,
+// unless it is a corner of the whole set (layer 0, which the plain loop
+// peels; with one block the set's hull is the block's, and onBlockHulls is
+// empty). The exact judge decides it.
 TEST(BlockNeighbours, AreSymmetricAndSurroundEveryPointOffTheBlockHulls) {
     for (const MadeSet& set : madeSets()) {
         std::mt19937_64 draw(3);
@@ -254,18 +293,51 @@ TEST(BlockNeighbours, AreSymmetricAndSurroundEveryPointOffTheBlockHulls) {
             }
         }
         std::vector<uint32_t> layers = layers_check::epeckLayers(distinct);
-        for (size_t blocks : {1u, 4u, 32u}) {
-            hullpeel::Adjacency a = hullpeel::delaunayAdjacency(points, blocks, [] {});
+        for (size_t blocks : {0u, 1u, 4u, 32u}) {
+            // 0: the nearest points.
+            std::string how = blocks == 0 ? std::string("nearest") : std::to_string(blocks) + " blocks";
+            std::optional<hullpeel::Adjacency> nearest;
+            if (blocks == 0)
+                nearest = hullpeel::nearestAdjacency(points, true, [] {});
+            ASSERT_TRUE(blocks > 0 || nearest) << set.name;
+            hullpeel::Adjacency a = blocks == 0 ? std::move(*nearest) : hullpeel::delaunayAdjacency(points, blocks, [] {});
             ASSERT_EQ(a.offsets.size(), points.size() + 1) << set.name;
             for (uint32_t i = 0; i < points.size(); ++i)
                 for (uint32_t j : a.of(i)) {
-                    EXPECT_NE(i, j) << set.name << ", " << blocks << " blocks";
+                    EXPECT_NE(i, j) << set.name << ", " << how;
                     std::span<const uint32_t> back = a.of(j);
                     EXPECT_TRUE(std::find(back.begin(), back.end(), i) != back.end())
-                        << set.name << ", " << blocks << " blocks: " << i << " -> " << j;
+                        << set.name << ", " << how << ": " << i << " -> " << j;
                 }
             if (blocks == 1) {
                 EXPECT_TRUE(a.onBlockHulls.empty()) << set.name;
+            }
+            if (blocks == 0 && std::string(set.name) == "grid") {
+                // Every point of a lattice but its corners is on a face or
+                // an edge of the tetrahedra its nearest make: the search,
+                // moved a hair off it, still finds four that hold it.
+                for (uint32_t i : a.onBlockHulls)
+                    EXPECT_EQ(layers[i], 0u) << "grid: point " << i << " has no four nearest around it";
+            }
+            if (blocks == 0 && std::string(set.name).starts_with("lopsided")) {
+                // The point at the origin: held by four of its 48 nearest
+                // with the smaller cluster only.
+                bool listed = std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), 0u);
+                EXPECT_EQ(listed, std::string(set.name).ends_with("60 in the cluster")) << set.name;
+            }
+            // The nearest points' four around each point held, the
+            // certificates' first: exactly in their tetrahedron.
+            ASSERT_EQ(a.heldBy.size(), blocks == 0 ? points.size() : 0u) << set.name;
+            for (uint32_t i = 0; i < a.heldBy.size(); ++i) {
+                bool listed = std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), i);
+                EXPECT_EQ(a.heldBy[i] == hullpeel::kNotHeld, listed) << set.name << ": point " << i;
+                if (listed)
+                    continue;
+                std::vector<PlainPoint> four{distinct[i]};
+                for (uint8_t at : a.heldBy[i])
+                    four.push_back(distinct[a.of(i)[at]]);
+                EXPECT_FALSE(layers_check::rationalIsExtreme(four, 0))
+                    << set.name << ": point " << i << " is outside the four said to hold it";
             }
             for (uint32_t i = 0; i < points.size(); ++i) {
                 if (layers[i] == 0 || std::binary_search(a.onBlockHulls.begin(), a.onBlockHulls.end(), i))
@@ -274,7 +346,7 @@ TEST(BlockNeighbours, AreSymmetricAndSurroundEveryPointOffTheBlockHulls) {
                 for (uint32_t j : a.of(i))
                     star.push_back(distinct[j]);
                 EXPECT_FALSE(layers_check::rationalIsExtreme(star, 0))
-                    << set.name << ", " << blocks << " blocks: point " << i << " is outside its neighbours' hull";
+                    << set.name << ", " << how << ": point " << i << " is outside its neighbours' hull";
             }
         }
     }

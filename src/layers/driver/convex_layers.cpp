@@ -5,6 +5,7 @@
 #include "hullpeel/convex_layers.h"
 
 #include <numeric>
+#include <optional>
 
 #include "base/release_memory.h"
 #include "base/route_kit.h"
@@ -15,6 +16,7 @@
 #include "neighbours/adjacency.h"
 #include "neighbours/candidate_peel.h"
 #include "neighbours/loop_switch.h"
+#include "neighbours/nearest_neighbours.h"
 #include "points/distinct_points.h"
 #include "points/morton_order.h"
 #include "points/unit_scale.h"
@@ -49,8 +51,11 @@ void peelFromNeighbours(Peel3d& peel, uint32_t layer) {
     // read them close together, and their candidates, in index order, are
     // cut into compact parts without a grid. At 10^7 cube points the hulls
     // took 31 s against 50 s with the points in input order (10^6: 2.7 s
-    // against 2.9 s).
-    const std::vector<uint32_t> ordered = mortonOrder(peel.points, peel.left);
+    // against 2.9 s). peel.left kept the order of all the points through
+    // the plain loop's layers, so the order is taken as it stands: sorting
+    // it again by the keys of what is left took about 0.1 s of 10^6
+    // points' graph on two threads, for an order as good.
+    const std::vector<uint32_t> ordered = std::move(peel.left);
     std::vector<Point3> local(ordered.size());
     std::vector<uint32_t> localCopies(ordered.size());
     PeelStart start{layer, {}, true, true};
@@ -68,7 +73,11 @@ void peelFromNeighbours(Peel3d& peel, uint32_t layer) {
     // triangulation, the largest step (28 bytes a point).
     releaseMemory(peel.points);
     releaseMemory(peel.left);
-    Adjacency adjacency = delaunayAdjacency(local, peel.tuning.blocks, tick);
+    std::optional<Adjacency> nearest;
+    if (peel.tuning.graph != NeighbourGraph::triangulation)
+        nearest = nearestAdjacency(local, peel.tuning.graph == NeighbourGraph::nearest, tick);
+    Adjacency adjacency = nearest ? std::move(*nearest) : delaunayAdjacency(local, peel.tuning.blocks, tick);
+    nearest.reset();
     peel.record.times.triangulating = peel.clock.lap();
     peel.record.profile.blocks = adjacency.blocks;
     peel.record.profile.marginPerPoint = double(adjacency.marginPoints) / double(local.size());

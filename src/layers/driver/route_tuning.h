@@ -32,9 +32,17 @@ struct PeeledRowsNd {
     bool hullsWanted = true;
 };
 
+// Which neighbour graph a 3-d run peels by (the layers never depend on it).
+enum class NeighbourGraph {
+    nearestOrTriangulation,  // the nearest points, or the triangulation where too few are held (nearest_neighbours.h)
+    nearest,                 // the nearest points, however few are held
+    triangulation,           // the Delaunay triangulation in blocks
+};
+
 struct RouteTuning {
     NeighboursFrom neighboursFrom = NeighboursFrom::measured;
     size_t blocks = 0;  // of the triangulation; 0 chooses (adjacency.h)
+    NeighbourGraph graph = NeighbourGraph::nearestOrTriangulation;
     PeeledRowsNd* keptNd = nullptr;  // filled by a 4-8-d run when given
 };
 

@@ -4,6 +4,7 @@
 // in blocks (adjacency.cpp says why that is enough for the peeling).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,13 +16,21 @@
 
 namespace hullpeel {
 
+inline constexpr std::array<uint8_t, 4> kNotHeld{255, 255, 255, 255};
+
 struct Adjacency {
     std::vector<uint32_t> offsets;     // one more than there are points
     PageVector<uint32_t> neighbours;   // of point i: [offsets[i], offsets[i + 1])
-    // Points on the hull of their own block's triangulation: their
-    // neighbours do not surround them, so they stay candidates from the
-    // first layer peeled by the neighbours on (empty with one block).
+    // Points on the hull of their own block's triangulation (from the
+    // nearest points: points no four near ones hold, nearest_neighbours.h):
+    // their neighbours do not surround them, so they stay candidates from
+    // the first layer peeled by the neighbours on (empty with one block).
     std::vector<uint32_t> onBlockHulls;
+    // From the nearest points, per point: where in its list the four whose
+    // tetrahedron holds it are (kNotHeld for those in onBlockHulls), the
+    // certificates' first (witness_certificates.h). Empty from the
+    // triangulation.
+    std::vector<std::array<uint8_t, 4>> heldBy;
     uint32_t blocks = 0;
     size_t marginPoints = 0;  // points triangulated in a block not their own, over all blocks
 

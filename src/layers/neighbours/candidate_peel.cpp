@@ -27,7 +27,8 @@ constexpr unsigned kOverlapFromThreads = 4;
 // that star lies inside the hull of its neighbours, so p is not extreme
 // among the points left. (A point on the hull of its own block's
 // triangulation has no such star: it is listed in onBlockHulls, see
-// adjacency.cpp, and a candidate throughout.) So an extreme point of what is left
+// adjacency.cpp, and a candidate throughout. With the nearest points as
+// neighbours, four of them hold p: nearest_neighbours.cpp.) So an extreme point of what is left
 // touches a point already peeled. The first layer is the extreme points
 // of all the points, and from then on the candidates are the points left
 // next to a peeled point: each layer adds the unpeeled neighbours of its
@@ -46,6 +47,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     std::vector<uint32_t> candidates, found = start.found;
     std::vector<uint32_t> hulled;
     Witnesses witnesses(start.certify ? count : 0);
+    seedWitnesses(adjacency, witnesses);
     size_t distinctLeft = count;
     uint32_t layer = start.layer;
     std::function<void()> check;

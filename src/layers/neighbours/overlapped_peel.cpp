@@ -62,6 +62,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
     Admission admission{std::vector<uint8_t>(count, 0), {}};
     std::vector<uint32_t> candidates;
     Witnesses witnesses(start.certify ? count : 0);
+    seedWitnesses(adjacency, witnesses);
     uint32_t layer = start.layer;  // the last layer found
     for (uint32_t v : start.found) {
         layerOf[v] = layer;

@@ -183,34 +183,95 @@ void bringNearUnit(std::span<Vec> v) {
 
 bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::span<const uint32_t> layerOf,
              uint32_t unpeeled, uint32_t p, std::array<uint32_t, 4>& witness) {
-    std::array<Vec, kMostNeighbours> v;
     std::array<uint32_t, kMostNeighbours> who;
     size_t count = 0;
-    const Point3& at = points[p];
     for (uint32_t u : adjacency.of(p)) {
         if (layerOf[u] != unpeeled)
             continue;
-        v[count] = {points[u].x - at.x, points[u].y - at.y, points[u].z - at.z};
         who[count] = u;
         if (++count == kMostNeighbours)
             break;
     }
-    Simplex s;
-    if (count < 4)
-        return false;
-    bringNearUnit({v.data(), count});
-    if (!OriginSearch({v.data(), count}).run(s))
-        return false;
-    std::array<uint32_t, 4> w = {who[s.at[0]], who[s.at[1]], who[s.at[2]], who[s.at[3]]};
-    if (!holds(points, w, p))
-        return false;
-    witness = w;
-    return true;
+    return tetrahedronAround(points, p, {who.data(), count}, witness, false);
 }
 
 }  // namespace
 
+bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
+                       std::array<uint32_t, 4>& witness, bool offLattice) {
+    std::array<Vec, kMostNeighbours> v;
+    size_t count = std::min(around.size(), kMostNeighbours);
+    if (count < 4)
+        return false;
+    const Point3& at = points[p];
+    for (size_t k = 0; k < count; ++k) {
+        const Point3& u = points[around[k]];
+        v[k] = {u.x - at.x, u.y - at.y, u.z - at.z};
+    }
+    bringNearUnit({v.data(), count});
+    auto tried = [&] {
+        Simplex s;
+        if (!OriginSearch({v.data(), count}).run(s))
+            return false;
+        std::array<uint32_t, 4> w = {around[s.at[0]], around[s.at[1]], around[s.at[2]], around[s.at[3]]};
+        if (!holds(points, w, p))
+            return false;
+        witness = w;
+        return true;
+    };
+    if (tried())
+        return true;
+    if (!offLattice)
+        return false;
+    // On a lattice the point is on a face or an edge of every tetrahedron
+    // the search meets, and it stops there. Searched again for a point a
+    // hair off it, towards its neighbours' mean (inwards where it is on
+    // their hull's boundary) and a little aside, in a direction no lattice
+    // lines up with, it finds a tetrahedron holding that point inside, whose
+    // closure holds the point itself when the lattice is exact; the exact
+    // test says whether it does. Decimals make lattices a rounding off
+    // true, so that the point is just outside some tetrahedra of such a
+    // lattice: eight directions aside find one that holds it. The points no
+    // four nearest held, of 10^6 rows of one decimal from a Gaussian: from
+    // 211,892 (too many: the triangulation served) to 337; of two decimals
+    // in a cube: from 30,953 to 3,730, the hulled points from 11.8 to 5.3 a
+    // point (6.1 by the triangulation).
+    Vec mean{0, 0, 0};
+    double reach = 0;
+    for (size_t k = 0; k < count; ++k) {
+        mean = {mean.x + v[k].x, mean.y + v[k].y, mean.z + v[k].z};
+        reach = std::max({reach, std::fabs(v[k].x), std::fabs(v[k].y), std::fabs(v[k].z)});
+    }
+    if (!(reach > 0) || !std::isfinite(reach))
+        return false;
+    const double toMean = std::ldexp(1.0, -20) / double(count), aside = std::ldexp(reach, -24);
+    const Vec inwards{mean.x * toMean, mean.y * toMean, mean.z * toMean};
+    const std::array<Vec, kMostNeighbours> unmoved = v;
+    for (int signs = 0; signs < 8; ++signs) {
+        const Vec off{inwards.x + (signs & 1 ? -aside : aside),
+                      inwards.y + (signs & 2 ? -aside : aside) * 0.6180339887498949,
+                      inwards.z + (signs & 4 ? -aside : aside) * 0.3819660112501051};
+        for (size_t k = 0; k < count; ++k)
+            v[k] = unmoved[k] - off;
+        if (tried())
+            return true;
+    }
+    return false;
+}
+
 Witnesses::Witnesses(size_t count) : of(count, {kNoWitness, 0, 0, 0}), hopeless(count, 0) {}
+
+void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses) {
+    if (adjacency.heldBy.empty() || witnesses.of.size() != adjacency.heldBy.size())
+        return;
+    forOnPool(size_t{0}, witnesses.of.size(), [&](size_t i) {
+        const std::array<uint8_t, 4>& at = adjacency.heldBy[i];
+        if (at == kNotHeld)
+            return;
+        std::span<const uint32_t> row = adjacency.of(static_cast<uint32_t>(i));
+        witnesses.of[i] = {row[at[0]], row[at[1]], row[at[2]], row[at[3]]};
+    });
+}
 
 std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
                                                std::span<const uint32_t> layerOf, uint32_t unpeeled,

@@ -6,7 +6,7 @@
 // all the points left, which are the same set.
 //
 // A search looks for the tetrahedron among the candidate's unpeeled
-// Delaunay neighbours (GJK in double arithmetic proposes, four exact
+// neighbours (GJK in double arithmetic proposes, four exact
 // orientation tests decide). Once a search fails it is not repeated: the
 // neighbours left only become fewer, and their hull smaller. At 10^5 cube
 // points this took the points hulled from 11.3 to 4.5 a point (2.0 of
@@ -39,6 +39,24 @@ struct Witnesses {
 };
 
 inline constexpr uint32_t kNoWitness = UINT32_MAX;
+
+// Four of the first 48 points of `around` (distinct from p) whose closed
+// tetrahedron holds point p, decided exactly; false when the search
+// proposes none (then there may still be one). `offLattice`: where the
+// search stops, try again for points a hair off p (up to nine searches
+// where one fails: the nearest points' graph, whose failures stay
+// candidates throughout, asks for it; the peel's certificates, a quarter
+// of whose searches fail, do not: at 10^7 cube points their seconds went
+// from about 4 to 5.3).
+bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<const uint32_t> around,
+                       std::array<uint32_t, 4>& witness, bool offLattice);
+
+// The tetrahedra the nearest points found around each point
+// (adjacency.heldBy) as the points' first certificates: a candidate whose
+// four are all left needs no search. At 10^6 cube points this took the
+// searches from 3.87 to 3.09 million (Gaussian, 15 threads: their seconds
+// from 0.45 to 0.37, three runs each).
+void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses);
 
 // The candidates, in their order, without those whose certificate stands
 // or can be found now among their unpeeled neighbours. Point i is left
