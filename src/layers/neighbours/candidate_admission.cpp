@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 
 #include "base/route_kit.h"
 #include "threads/pool_use.h"
@@ -66,6 +67,23 @@ void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool 
         std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(old),
                            candidates.end());
     added.clear();
+}
+
+std::span<const uint32_t> candidatesToHull(std::span<const Point3> points, const Adjacency& adjacency,
+                                           std::span<const uint32_t> layerOf, std::span<const uint32_t> candidates,
+                                           bool certify, Witnesses& witnesses, std::vector<uint32_t>& hulled,
+                                           RunRecord& record) {
+    if (candidates.empty())
+        throw std::logic_error("convexLayers: no candidates while points are left");
+    std::span<const uint32_t> subset = candidates;
+    if (certify) {
+        PhaseClock clock;
+        hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
+        record.profile.certifying += clock.lap();
+        subset = hulled;
+    }
+    record.visits += subset.size();
+    return subset;
 }
 
 }  // namespace hullpeel

@@ -7,7 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "base/route_kit.h"
 #include "neighbours/adjacency.h"
+#include "neighbours/witness_certificates.h"
 
 namespace hullpeel {
 
@@ -28,5 +30,13 @@ void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, con
 // Moves what was added into `candidates`; in a spatial order, candidates
 // stay in index order.
 void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool spatialOrder);
+
+// What the next hull is handed: the candidates, or with `certify` those
+// without a certificate (into `hulled`); counted in `record`. No
+// candidates while points are left is a fault of the peel.
+std::span<const uint32_t> candidatesToHull(std::span<const Point3> points, const Adjacency& adjacency,
+                                           std::span<const uint32_t> layerOf, std::span<const uint32_t> candidates,
+                                           bool certify, Witnesses& witnesses, std::vector<uint32_t>& hulled,
+                                           RunRecord& record);
 
 }  // namespace hullpeel

@@ -71,16 +71,8 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         ++layer;
         if (options.progress)
             options.progress({Phase::peeling, layer, inputLeft});
-        if (candidates.empty())
-            throw std::logic_error("convexLayers: no candidates while points are left");
-        std::span<const uint32_t> subset = candidates;
-        if (start.certify) {
-            PhaseClock clock;
-            hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
-            record.profile.certifying += clock.lap();
-            subset = hulled;
-        }
-        record.visits += subset.size();
+        std::span<const uint32_t> subset =
+            candidatesToHull(points, adjacency, layerOf, candidates, start.certify, witnesses, hulled, record);
         found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer, check)
                                    : layerExtremePoints(points, subset, step, layer, check);
         checkLayerFound(found);

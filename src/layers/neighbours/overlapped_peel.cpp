@@ -93,17 +93,9 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
         auto partsOfNext = [&] {
             if (seenLeft == 0)
                 return;
-            if (candidates.empty())
-                throw std::logic_error("convexLayers: no candidates while points are left");
-            std::span<const uint32_t> subset = candidates;
             std::vector<uint32_t> hulled;
-            if (start.certify) {
-                PhaseClock clock;
-                hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
-                record.profile.certifying += clock.lap();
-                subset = hulled;
-            }
-            record.visits += subset.size();
+            std::span<const uint32_t> subset =
+                candidatesToHull(points, adjacency, layerOf, candidates, start.certify, witnesses, hulled, record);
             nextKept = orderedPartCorners(points, subset, step, check);
             checkLayerFound(nextKept);
             for (uint32_t v : nextKept)

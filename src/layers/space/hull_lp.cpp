@@ -51,29 +51,48 @@ void pivot(Tableau& t, size_t r, const double* w, uint32_t entering) {
     t.basis[r] = entering;
 }
 
+// The basis's rows as the first d + 1 columns of `a`, each with a 1
+// below (the weights sum to 1); false when one is missing or `skip`.
+template <size_t Width>
+bool basisColumns(const Columns& c, const std::array<uint32_t, kMostBasis>& basis, size_t count, uint32_t skip,
+                  double (&a)[kMostBasis][Width]) {
+    for (size_t i = 0; i <= c.d; ++i) {
+        if (basis[i] >= count || basis[i] == skip)
+            return false;
+        const double* p = c.points.data() + size_t{basis[i]} * c.d;
+        for (size_t row = 0; row < c.d; ++row)
+            a[row][i] = p[row];
+        a[c.d][i] = 1.0;
+    }
+    return true;
+}
+
+// Partial pivoting: the row of column `col`'s largest entry swapped up to
+// `col`; false when the basis is (nearly) singular.
+template <size_t Width>
+bool pivotRow(double (&a)[kMostBasis][Width], size_t col, size_t m) {
+    size_t best = col;
+    for (size_t row = col + 1; row < m; ++row)
+        if (std::fabs(a[row][col]) > std::fabs(a[best][col]))
+            best = row;
+    if (std::fabs(a[best][col]) < 1e-12)
+        return false;
+    std::swap(a[best], a[col]);
+    return true;
+}
+
 // The warm basis's simplex holds q (in floating point), or false.
 bool warmHolds(const Columns& c, const double* b, const std::array<uint32_t, kMostBasis>& warm, size_t count,
                uint32_t skip) {
     const size_t m = c.d + 1;
     double a[kMostBasis][kMostBasis + 1];
-    for (size_t i = 0; i < m; ++i) {
-        if (warm[i] >= count || warm[i] == skip)
-            return false;
-        const double* p = c.points.data() + size_t{warm[i]} * c.d;
-        for (size_t row = 0; row < c.d; ++row)
-            a[row][i] = p[row];
-        a[c.d][i] = 1.0;
-    }
+    if (!basisColumns(c, warm, count, skip, a))
+        return false;
     for (size_t row = 0; row < m; ++row)
         a[row][m] = b[row];
     for (size_t col = 0; col < m; ++col) {
-        size_t best = col;
-        for (size_t row = col + 1; row < m; ++row)
-            if (std::fabs(a[row][col]) > std::fabs(a[best][col]))
-                best = row;
-        if (std::fabs(a[best][col]) < 1e-12)
+        if (!pivotRow(a, col, m))
             return false;
-        std::swap(a[best], a[col]);
         for (size_t row = col + 1; row < m; ++row) {
             const double f = a[row][col] / a[col][col];
             for (size_t k = col; k <= m; ++k)
@@ -100,25 +119,14 @@ bool warmTableau(const Columns& c, const double* b, const std::array<uint32_t, k
                  uint32_t skip, Tableau& t) {
     const size_t m = c.d + 1;
     double a[kMostBasis][2 * kMostBasis];
-    for (size_t i = 0; i < m; ++i) {
-        if (basis[i] >= count || basis[i] == skip)
-            return false;
-        const double* p = c.points.data() + size_t{basis[i]} * c.d;
-        for (size_t row = 0; row < c.d; ++row)
-            a[row][i] = p[row];
-        a[c.d][i] = 1.0;
-    }
+    if (!basisColumns(c, basis, count, skip, a))
+        return false;
     for (size_t row = 0; row < m; ++row)
         for (size_t k = 0; k < m; ++k)
             a[row][m + k] = row == k ? 1.0 : 0.0;
     for (size_t col = 0; col < m; ++col) {
-        size_t best = col;
-        for (size_t row = col + 1; row < m; ++row)
-            if (std::fabs(a[row][col]) > std::fabs(a[best][col]))
-                best = row;
-        if (std::fabs(a[best][col]) < 1e-12)
+        if (!pivotRow(a, col, m))
             return false;
-        std::swap(a[best], a[col]);
         const double scale = 1.0 / a[col][col];
         for (size_t k = 0; k < 2 * m; ++k)
             a[col][k] *= scale;
