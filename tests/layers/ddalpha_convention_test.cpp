@@ -8,15 +8,20 @@
 // points, between two of them (on edges and faces) and around them.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "degenerate_sets.h"
 #include "engine_checks.h"
 #include "hullpeel/peeling_depth.h"
 #include "rational_reference.h"
+#include "uniform_rows.h"
 
 namespace {
 
@@ -133,6 +138,41 @@ TEST(DdalphaConvention, NoHullOfTheLastFourRowsOrFewer) {
     std::vector<PlainPoint> copies(5, PlainPoint{1, 1, 1});
     EXPECT_EQ(hullpeel::peelingDepth(layers_check::asPoints(copies), layers_check::asPoints(queries), options),
               (std::vector<uint32_t>{1, 0, 0}));
+}
+
+// The processor seconds of this process, every thread's.
+double processorSeconds() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return seconds(use.ru_utime) + seconds(use.ru_stime);
+}
+
+// One thread asked, one thread used: the 5-d data rows' depths peel row by
+// row on the pool, which took every hardware thread under this convention
+// while the default kept to the run's arena. A run on one thread spends
+// no more processor time than wall time (with a margin for the pool's
+// start); on every thread of two cores or more it spends far more.
+TEST(DdalphaConvention, KeepsToTheThreadsAsked) {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one hardware thread: no other to stay off";
+#ifdef HULLPEEL_SANITIZE
+    const size_t count = 3000;
+#else
+    const size_t count = 6000;
+#endif
+    const std::vector<double> rows = uniformRows(count, 5, 28);
+    const hullpeel::PointRows data{rows, 5};
+    hullpeel::LayerOptions options;
+    options.convention = hullpeel::DepthConvention::ddalpha;
+    options.threads = 1;
+    const double cpuBefore = processorSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    const std::vector<uint32_t> depths = hullpeel::peelingDepth(data, data, options);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+    const double cpu = processorSeconds() - cpuBefore;
+    ASSERT_EQ(depths.size(), count);
+    EXPECT_LE(cpu, 1.25 * wall + 0.02) << "processor " << cpu << " s in " << wall << " s";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "points/distinct_rows.h"
 #include "space/exact_hull_nd.h"
 #include "space/lp_corners.h"
+#include "threads/small_runs.h"
 
 namespace hullpeel {
 
@@ -60,9 +61,8 @@ struct LayerHull {
     }
 };
 
-}  // namespace
-
-std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options, PeeledRowsNd* kept) {
+// The peel itself, on the calling thread or in the run's arena.
+std::vector<uint32_t> peelAsDdalpha(const PointRows& data, const LayerOptions& options, PeeledRowsNd* kept) {
     // The dimensions convexLayers takes, for the same reasons.
     const size_t d = data.dimension;
     if (d < kMinDimension || d > kMaxDimension)
@@ -118,6 +118,14 @@ std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& o
     if (kept)
         kept->rows = std::move(rows);
     return layers;
+}
+
+}  // namespace
+
+// In an arena of the run's threads, as every route runs (small_runs.h):
+// off it, the steps that use the pool would take every hardware thread.
+std::vector<uint32_t> ddalphaLayers(const PointRows& data, const LayerOptions& options, PeeledRowsNd* kept) {
+    return onPoolIfLarge(data.size(), options.threads, [&] { return peelAsDdalpha(data, options, kept); });
 }
 
 LayeredRows ddalphaLayeredRows(const PointRows& data, const LayerOptions& options) {
