@@ -156,11 +156,8 @@ double processorSeconds() {
 TEST(DdalphaConvention, KeepsToTheThreadsAsked) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one hardware thread: no other to stay off";
-#ifdef HULLPEEL_SANITIZE
-    const size_t count = 3000;
-#else
-    const size_t count = 6000;
-#endif
+    // Above the rows a run takes to start the pool at all (small_runs.h).
+    const size_t count = 5000;
     const std::vector<double> rows = uniformRows(count, 5, 28);
     const hullpeel::PointRows data{rows, 5};
     hullpeel::LayerOptions options;
