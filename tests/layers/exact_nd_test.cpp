@@ -169,19 +169,12 @@ TEST(ExactNd, FlatRemaindersArePeeledInTheirFlat) {
 }
 
 TEST(ExactNd, RoundedSetsEqualAnExactProgramPerPoint) {
-#ifdef HULLPEEL_SANITIZE
-    const size_t count = 16;
-#else
-    const size_t count = 36;
-#endif
-    for (size_t d = 4; d <= 8; ++d)
-        for (int family = 0; family < 3; ++family) {
-            std::vector<double> rows = roundedSet(family, count, d, 1000 * d + static_cast<uint64_t>(family));
-            std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
-            EXPECT_EQ(layersOf(rows, d), expected) << d << "-d, family " << family;
-            size_t given = 0;
-            EXPECT_EQ(witnessedLayersOf(rows, d, given), expected) << d << "-d, family " << family << " with witnesses";
-        }
+    forEachRoundedSet(1000, [](size_t d, int family, const std::vector<double>& rows) {
+        std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
+        EXPECT_EQ(layersOf(rows, d), expected) << d << "-d, family " << family;
+        size_t given = 0;
+        EXPECT_EQ(witnessedLayersOf(rows, d, given), expected) << d << "-d, family " << family << " with witnesses";
+    });
 }
 
 // The certified hull's answer to "is q in the hull" against the program,

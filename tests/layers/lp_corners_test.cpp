@@ -84,24 +84,17 @@ TEST(LpCorners, LatticesInSeveralUnits) {
 // and the same sets times 1e-300, times 1e300 and shifted by 1e6 in
 // floating point: the judge takes the doubles the route is handed.
 TEST(LpCorners, RoundedSetsInSeveralUnitsEqualAnExactProgramPerPoint) {
-#ifdef HULLPEEL_SANITIZE
-    const size_t count = 16;
-#else
-    const size_t count = 36;
-#endif
-    for (size_t d = 4; d <= 8; ++d)
-        for (int family = 0; family < 3; ++family) {
-            const std::vector<double> rows = roundedSet(family, count, d, 500 * d + static_cast<uint64_t>(family));
-            const std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
-            EXPECT_EQ(lpLayersOf(rows, d), expected) << d << "-d, family " << family;
-            EXPECT_EQ(lpLayersOf(rows, d, {true}), expected) << d << "-d, family " << family << ", with witnesses";
-            // One unit a set, in turn: each needs a judge of its own.
-            const double scales[] = {1e-300, 1e300, 1};
-            const double scale = scales[(d + size_t(family)) % 3];
-            const std::vector<double> moved = scaled(rows, scale, scale == 1 ? 1e6 : 0);
-            EXPECT_EQ(lpLayersOf(moved, d), layers_check::lpLayersNd(moved, d))
-                << d << "-d, family " << family << ", times " << scale;
-        }
+    forEachRoundedSet(500, [](size_t d, int family, const std::vector<double>& rows) {
+        const std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
+        EXPECT_EQ(lpLayersOf(rows, d), expected) << d << "-d, family " << family;
+        EXPECT_EQ(lpLayersOf(rows, d, {true}), expected) << d << "-d, family " << family << ", with witnesses";
+        // One unit a set, in turn: each needs a judge of its own.
+        const double scales[] = {1e-300, 1e300, 1};
+        const double scale = scales[(d + size_t(family)) % 3];
+        const std::vector<double> moved = scaled(rows, scale, scale == 1 ? 1e6 : 0);
+        EXPECT_EQ(lpLayersOf(moved, d), layers_check::lpLayersNd(moved, d))
+            << d << "-d, family " << family << ", times " << scale;
+    });
 }
 
 // The unit cube {0,1}^d, rows inside it, and one row above the centre of

@@ -47,3 +47,17 @@ inline std::vector<double> roundedSet(int family, size_t count, size_t d, uint64
         }
     return rows;
 }
+
+// f(d, family, rows) for each family of roundedSet in 4 to 8 dimensions,
+// sets of 36 rows (16 in the sanitizer build), seeded from `seedBase`.
+template <class F>
+void forEachRoundedSet(uint64_t seedBase, F&& f) {
+#ifdef HULLPEEL_SANITIZE
+    const size_t count = 16;
+#else
+    const size_t count = 36;
+#endif
+    for (size_t d = 4; d <= 8; ++d)
+        for (int family = 0; family < 3; ++family)
+            f(d, family, roundedSet(family, count, d, seedBase * d + static_cast<uint64_t>(family)));
+}
