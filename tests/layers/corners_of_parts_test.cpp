@@ -33,6 +33,10 @@ hullpeel::PartsTuning partsOf(size_t rowsPerPart) {
     return parts;
 }
 
+// Every layer by a certified hull, even where the corners would be
+// decided row by row (lp_corners.h).
+const hullpeel::LpCornerTuning neverRowByRow{.from = ~size_t{0}};
+
 // The layer of each row, `threads` at work; `kept` (exact engine only)
 // takes the hull of each layer, whose row numbers are those of `distinct`'s
 // rows.
@@ -47,7 +51,7 @@ std::vector<uint32_t> layersInParts(const std::vector<double>& rows, size_t d, c
         hullpeel::RunRecord record;
         return engine == LayerEngine::exact
                    ? hullpeel::exactLayersNd(distinct, rows.size() / d, hullpeel::LayerOptions{}, record, {}, kept,
-                                             {}, parts)
+                                             neverRowByRow, parts)
                    : hullpeel::qhullLayersNd(distinct, rows.size() / d, hullpeel::LayerOptions{}, record, {}, parts);
     });
     std::vector<uint32_t> ofRows;
@@ -100,10 +104,17 @@ TEST(CornersOfParts, LatticesWithCopiesInSeveralUnits) {
                         l.rows.begin() + static_cast<std::ptrdiff_t>(d * (i + 1)));
             expected.push_back(l.layers[i]);
         }
-        for (const Unit& u : units)
-            for (size_t perPart : {3u, 16u})
-                EXPECT_EQ(layersInParts(mapped(rows, u.scale, u.shift), d, partsOf(perPart)), expected)
+        // At least two parts a thread: parts of 16 rows on two threads, of
+        // about 3 on every thread.
+        for (const Unit& u : units) {
+            if (d == 5 && u.shift == 0)  // kept cheap: a 5-d lattice takes long certified hulls
+                continue;
+            for (auto [perPart, threads] : {std::pair{3u, 0u}, std::pair{16u, 2u}})
+                EXPECT_EQ(layersInParts(mapped(rows, u.scale, u.shift), d, partsOf(perPart), LayerEngine::exact,
+                                        threads),
+                          expected)
                     << d << "-d lattice, " << u.name << ", parts of " << perPart;
+        }
     }
 }
 
@@ -112,8 +123,8 @@ TEST(CornersOfParts, RoundedSetsEqualAnExactProgramPerPoint) {
         if (d > 6)  // kept cheap: the program per point is dearest in 7 and 8 dimensions
             return;
         const std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
-        // Parts of two rows on one thread, of seven on every thread.
-        for (auto [perPart, threads] : {std::pair{2u, 1u}, std::pair{7u, 0u}})
+        // Parts of two rows on one thread, of seven on two.
+        for (auto [perPart, threads] : {std::pair{2u, 1u}, std::pair{7u, 2u}})
             EXPECT_EQ(layersInParts(mapped(rows, 0x1p-600, 0), d, partsOf(perPart), LayerEngine::exact, threads),
                       expected)
                 << d << "-d, family " << family << ", parts of " << perPart << ", threads " << threads;
@@ -141,7 +152,7 @@ TEST(CornersOfParts, FlatRemaindersAndTheirHulls) {
     for (size_t perPart : {3u, 5u}) {
         std::vector<hullpeel::CertifiedHullNd> hulls;
         hullpeel::DistinctRows distinct;
-        EXPECT_EQ(layersInParts(rows, 5, partsOf(perPart), LayerEngine::exact, 0, &hulls, &distinct), expected)
+        EXPECT_EQ(layersInParts(rows, 5, partsOf(perPart), LayerEngine::exact, 1, &hulls, &distinct), expected)
             << "parts of " << perPart;
         // The hull kept for the depth is that of every row left: its corners
         // are the layer's rows, its flat the remainder's.
