@@ -93,9 +93,15 @@ TEST(CornersOfParts, LatticesWithCopiesInSeveralUnits) {
         double scale, shift;
     };
     // Exact maps: every tie stays a tie.
+#ifdef HULLPEEL_SANITIZE
+    const std::vector<Unit> units = {{"times 2^-1000", 0x1p-1000, 0}, {"negated, shifted by 1e6", -1, 1e6}};
+    const std::vector<size_t> dims = {4};
+#else
     const std::vector<Unit> units = {
         {"as is", 1, 0}, {"times 2^-1000", 0x1p-1000, 0}, {"times 2^1000", 0x1p1000, 0}, {"negated, shifted by 1e6", -1, 1e6}};
-    for (size_t d : {4u, 5u}) {
+    const std::vector<size_t> dims = {4, 5};
+#endif
+    for (size_t d : dims) {
         const Lattice l = lattice(d);
         std::vector<double> rows = l.rows;
         std::vector<uint32_t> expected = l.layers;
