@@ -23,15 +23,18 @@ namespace hullpeel {
 
 struct PartsTuning {
     // Fewer candidates are hulled whole; more are cut into parts of about
-    // `rowsPerPart` rows, at least two a thread. 4-d, 10^5 uniform rows with
-    // six decimals, best of three at load 5 to 17: 4.1 s on two threads and
-    // 3.9 s on four, against 5.1 s and 5.0 s whole; parts of 2,048 rows
-    // from 8,192 candidates 5.0 s and 4.6 s. (From 8 threads the 4-d
-    // corners are decided row by row, lp_corners.h, unless the hulls are
-    // kept: 2.7 s on fifteen against 3.2 s in parts.)
+    // `rowsPerPart` rows, at least two a thread. 4-d, 10^5 rows with six
+    // decimals, the median of runs beside a build without parts at the
+    // same moment on other cores (load 15 to 25): uniform 6.0 s on two
+    // threads and 5.0 s on four against 6.7 s and 6.1 s, Gaussian 5.6 s and
+    // 4.7 s against 6.0 s and 5.1 s; with the hulls kept for the depth 4.8 s
+    // on seven threads against 6.4 s, and even on fifteen. Parts of 2,048
+    // rows from 8,192 candidates did worse (best of three at load 5 to 17:
+    // 5.0 s and 4.6 s against 4.1 s and 3.9 s).
     size_t from = 16384;
     size_t rowsPerPart = 4096;
-    // On one thread the parts only add work.
+    // On one thread the parts only add work (the uniform set above: 6.6 to
+    // 7.9 s against 4.4 to 4.8 s).
     unsigned fromThreads = 2;
     // Up to this dimension: the final hull's time goes to its facets, which
     // the parts do not make fewer, and from 5 dimensions the parts' own
