@@ -58,6 +58,8 @@ std::vector<std::vector<uint32_t>> compactPartsNd(const DistinctRows& rows, std:
 std::vector<uint32_t> cornersOfParts(const DistinctRows& rows, std::span<const uint32_t> candidates,
                                      const PartsTuning& tuning, const std::function<void()>& check,
                                      const PartCorners& partCorners) {
+    if (candidates.empty())
+        return {};
     const size_t threads = poolConcurrency();
     const size_t count =
         std::max<size_t>(2 * threads, candidates.size() / std::max<size_t>(1, tuning.rowsPerPart));
