@@ -18,6 +18,7 @@
 #include "base/route_kit.h"
 #include "hullpeel/layer_types.h"
 #include "points/distinct_rows.h"
+#include "space/corners_of_parts.h"
 #include "space/witnessed_corners.h"
 
 namespace hullpeel {
@@ -25,7 +26,16 @@ namespace hullpeel {
 // The layer of each distinct row of `rows`; a remainder qhull refuses
 // throws QhullRefusal naming its layer, and fewer rows left than qhull can
 // hull are decided as qhull_rows.h says. Fills `record` but for `merging`.
+// `partsTuning` may have many candidates hulled in parts on the threads
+// first (corners_of_parts.h); the engine's default hulls each layer whole,
+// on one thread: qhull's time goes to the facets it makes, which the union
+// of the parts' vertices has as many of as the candidates, and the parts'
+// own facets come on top (4 threads, load 5 to 10, layers identical:
+// 4-d 10^5 uniform six decimals 4.7 s in parts against 3.0 s whole,
+// Gaussian 3.1 s against 2.7 s; 5-d 10^5 uniform 29.9 s against 28.3 s).
+inline constexpr PartsTuning kWholeQhullLayers{.from = ~size_t{0}};
 std::vector<uint32_t> qhullLayersNd(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,
-                                    RunRecord& record, const WitnessTuning& tuning = {});
+                                    RunRecord& record, const WitnessTuning& tuning = {},
+                                    const PartsTuning& partsTuning = kWholeQhullLayers);
 
 }  // namespace hullpeel
