@@ -12,7 +12,7 @@ constexpr double kZeroOptimum = 1e-9;
 constexpr double kPriceBelow = -1e-11;
 constexpr double kPivotAbove = 1e-9;
 constexpr uint32_t kArtificial = 0x80000000u;
-constexpr size_t kWindow = 128;
+constexpr size_t kWindow = kAlongBlock;
 
 struct Tableau {
     size_t m = 0;  // d + 1 equations
@@ -22,11 +22,13 @@ struct Tableau {
 };
 
 struct Columns {
-    std::span<const double> points;
+    const AxisRows& points;
     size_t d;
     // Point j's column [p_j, 1] times the basis inverse, into w.
     void times(const Tableau& t, uint32_t j, double* w) const {
-        const double* p = points.data() + size_t{j} * d;
+        double p[kMostAxes];
+        for (size_t a = 0; a < d; ++a)
+            p[a] = points.at(j, a);
         for (size_t i = 0; i < t.m; ++i) {
             double sum = t.inverse[i][d];
             for (size_t a = 0; a < d; ++a)
@@ -59,9 +61,8 @@ bool basisColumns(const Columns& c, const std::array<uint32_t, kMostBasis>& basi
     for (size_t i = 0; i <= c.d; ++i) {
         if (basis[i] >= count || basis[i] == skip)
             return false;
-        const double* p = c.points.data() + size_t{basis[i]} * c.d;
         for (size_t row = 0; row < c.d; ++row)
-            a[row][i] = p[row];
+            a[row][i] = c.points.at(basis[i], row);
         a[c.d][i] = 1.0;
     }
     return true;
@@ -210,11 +211,11 @@ bool realBasis(Tableau& t, const Columns& c, size_t count, uint32_t skip) {
 
 }  // namespace
 
-LpProposal proposeInHull(std::span<const double> points, size_t dimension, const double* q, uint32_t skip,
+LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
                          std::span<const std::array<uint32_t, kMostBasis>> warm) {
     LpProposal out;
-    const size_t d = dimension;
-    const size_t count = points.size() / d;
+    const size_t d = points.d;
+    const size_t count = points.count;
     const Columns c{points, d};
     double b[kMostBasis];
     std::copy(q, q + d, b);
@@ -236,10 +237,16 @@ LpProposal proposeInHull(std::span<const double> points, size_t dimension, const
     }
     double y[kMostBasis];
     double w[kMostBasis];
+    double dots[kWindow];
     size_t start = 0;
     for (size_t iteration = 0;; ++iteration) {
         if (iteration > 40 * t.m)
             return out;
+        // No artificial column left: q's weights are found, and a pass
+        // proving that no column prices below 0 (y is 0) would be wasted;
+        // it took a third of the pricing's windows.
+        if (std::none_of(t.basis, t.basis + t.m, [](uint32_t j) { return (j & kArtificial) != 0; }))
+            break;
         for (size_t k = 0; k < t.m; ++k) {
             double sum = 0;
             for (size_t i = 0; i < t.m; ++i)
@@ -252,28 +259,22 @@ LpProposal proposeInHull(std::span<const double> points, size_t dimension, const
         // without one is the optimum). Rows hold a few thousand points:
         // a window costs a fraction of a pass and finds a good column.
         uint32_t entering = kArtificial;
+        size_t cursor = start;
         for (size_t scanned = 0; scanned < count && entering == kArtificial;) {
-            const size_t end = std::min(count, scanned + kWindow);
-            double best = kPriceBelow;
-            for (size_t k = scanned; k < end; ++k) {
-                const uint32_t j = static_cast<uint32_t>((start + k) % count);
-                if (j == skip)
-                    continue;
-                const double* p = points.data() + size_t{j} * d;
-                double dot = y[d];
-                for (size_t a = 0; a < d; ++a)
-                    dot += y[a] * p[a];
-                if (-dot < best) {
-                    best = -dot;
-                    entering = j;
+            const size_t n = std::min({kWindow, count - cursor, count - scanned});
+            alongBlock(points, y, y[d], cursor, n, dots);
+            double best = -kPriceBelow;
+            for (size_t k = 0; k < n; ++k)
+                if (dots[k] > best && cursor + k != skip) {
+                    best = dots[k];
+                    entering = static_cast<uint32_t>(cursor + k);
                 }
-            }
-            scanned = end;
-            if (entering != kArtificial)
-                start = (start + end) % count;
+            scanned += n;
+            cursor = (cursor + n) % count;
         }
         if (entering == kArtificial)
             break;
+        start = cursor;
         c.times(t, entering, w);
         size_t leaving = t.m;
         double ratio = 0;

@@ -12,6 +12,7 @@
 #include <span>
 
 #include "space/exact_orientation_nd.h"
+#include "space/lp_rows.h"
 
 namespace hullpeel {
 
@@ -26,11 +27,11 @@ struct LpProposal {
     std::array<double, kMostAxes> direction{};
 };
 
-// The points: `count` of them, `dimension` values each, row-major, of
-// magnitude about 1 (the caller scales). `skip` is a position left out (q
-// itself, or UINT32_MAX). The bases `warm` (d + 1 positions each) are
-// tried first: when one's simplex holds q no pricing is done at all.
-LpProposal proposeInHull(std::span<const double> points, size_t dimension, const double* q, uint32_t skip,
+// The points of magnitude about 1 (the caller scales). `skip` is a
+// position left out (q itself, or UINT32_MAX). The bases `warm` (d + 1
+// positions each) are tried first: when one's simplex holds q no pricing
+// is done at all.
+LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
                          std::span<const std::array<uint32_t, kMostBasis>> warm = {});
 
 }  // namespace hullpeel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace hullpeel {
@@ -55,6 +56,46 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
                          });
         spatialOrder(s, d, order, first, middle);
         first = middle;
+    }
+}
+
+void clearAxisRows(AxisRows& rows, size_t d) {
+    rows.d = d;
+    rows.count = 0;
+    for (size_t a = 0; a < kMostAxes; ++a)
+        rows.axis[a].assign(a < d ? kAlongLanes : 0, 0.0);
+}
+
+void pushAxisRow(AxisRows& rows, const double* row) {
+    for (size_t a = 0; a < rows.d; ++a) {
+        rows.axis[a][rows.count] = row[a];
+        rows.axis[a].push_back(0.0);
+    }
+    ++rows.count;
+}
+
+// Four rows at a time in two of GCC's vectors of two doubles (SSE2's
+// width, sure to be there): the pricing and the certificates' passes took
+// 77 % of the 5-d route's time one row at a time.
+using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+
+void alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    static_assert(kAlongLanes == 4);
+    // Rows past the last are the zeros after it: at most kAlongLanes - 1
+    // are read.
+    for (size_t k = 0; k < n; k += kAlongLanes) {
+        Pair low = {offset, offset};
+        Pair high = low;
+        for (size_t a = 0; a < rows.d; ++a) {
+            const double* at = rows.axis[a].data() + first + k;
+            Pair x, y;
+            std::memcpy(&x, at, sizeof x);
+            std::memcpy(&y, at + 2, sizeof y);
+            low += h[a] * x;
+            high += h[a] * y;
+        }
+        std::memcpy(out + k, &low, sizeof low);
+        std::memcpy(out + k + 2, &high, sizeof high);
     }
 }
 
