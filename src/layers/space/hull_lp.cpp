@@ -111,17 +111,9 @@ bool warmHolds(const Columns& c, const double* b, const std::array<uint32_t, kMo
     return true;
 }
 
-// Phase one started from a basis near q (a neighbour's simplex) instead of
-// the artificial columns: one artificial column, the centroid's step to
-// q, replaces the corner whose weight reaches 0 first on the way from the
-// centroid's weights to q's, which keeps every weight >= 0. The program
-// then takes a few pivots instead of about 2(d + 1).
-bool warmTableau(const Columns& c, const double* b, const std::array<uint32_t, kMostBasis>& basis, size_t count,
-                 uint32_t skip, Tableau& t) {
-    const size_t m = c.d + 1;
-    double a[kMostBasis][2 * kMostBasis];
-    if (!basisColumns(c, basis, count, skip, a))
-        return false;
+// The inverse of the m columns a[., 0, m) into t.inverse, by Gauss-Jordan
+// with partial pivoting on a[., m, 2m); false when (nearly) singular.
+bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, Tableau& t) {
     for (size_t row = 0; row < m; ++row)
         for (size_t k = 0; k < m; ++k)
             a[row][m + k] = row == k ? 1.0 : 0.0;
@@ -140,12 +132,65 @@ bool warmTableau(const Columns& c, const double* b, const std::array<uint32_t, k
         }
     }
     t.m = m;
+    for (size_t i = 0; i < m; ++i)
+        for (size_t k = 0; k < m; ++k)
+            t.inverse[i][k] = a[i][m + k];
+    return true;
+}
+
+// Phase one started from where a neighbour's outside program ended: its
+// d real columns (a face near q) and one artificial column, q less their
+// centroid, at weights 1/d and 1 (every weight >= 0). A corner's program
+// started so takes about 6 pivots, not 19 (5-d uniform rows).
+bool endedTableau(const Columns& c, const double* b, const std::array<uint32_t, kMostBasis>& ended, size_t count,
+                  uint32_t skip, Tableau& t) {
+    const size_t m = c.d + 1;
+    const size_t r = c.d;
+    size_t found = 0;
+    double a[kMostBasis][2 * kMostBasis];
+    for (size_t i = 0; i < m; ++i) {
+        const uint32_t j = ended[i];
+        if (j & kArtificial)
+            continue;
+        if (found == r || j >= count || j == skip)
+            return false;
+        for (size_t row = 0; row < c.d; ++row)
+            a[row][found] = c.points.at(j, row);
+        a[c.d][found] = 1.0;
+        t.basis[found++] = j;
+    }
+    if (found != r)
+        return false;
+    for (size_t row = 0; row < m; ++row) {
+        double sum = 0;
+        for (size_t i = 0; i < r; ++i)
+            sum += a[row][i];
+        a[row][r] = b[row] - sum / double(r);
+    }
+    if (!invertInto(a, m, t))
+        return false;
+    for (size_t i = 0; i < r; ++i)
+        t.value[i] = 1.0 / double(r);
+    t.value[r] = 1.0;
+    t.basis[r] = kArtificial | static_cast<uint32_t>(r);
+    return true;
+}
+
+// Phase one started from a basis near q (a neighbour's simplex) instead of
+// the artificial columns: one artificial column, the centroid's step to
+// q, replaces the corner whose weight reaches 0 first on the way from the
+// centroid's weights to q's, which keeps every weight >= 0. The program
+// then takes a few pivots instead of about 2(d + 1).
+bool warmTableau(const Columns& c, const double* b, const std::array<uint32_t, kMostBasis>& basis, size_t count,
+                 uint32_t skip, Tableau& t) {
+    const size_t m = c.d + 1;
+    double a[kMostBasis][2 * kMostBasis];
+    if (!basisColumns(c, basis, count, skip, a) || !invertInto(a, m, t))
+        return false;
     for (size_t i = 0; i < m; ++i) {
         double sum = 0;
-        for (size_t k = 0; k < m; ++k) {
-            t.inverse[i][k] = a[i][m + k];
+        for (size_t k = 0; k < m; ++k)
             sum += t.inverse[i][k] * b[k];
-        }
         t.value[i] = sum;
         t.basis[i] = basis[i];
     }
@@ -212,7 +257,8 @@ bool realBasis(Tableau& t, const Columns& c, size_t count, uint32_t skip) {
 }  // namespace
 
 LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
-                         std::span<const std::array<uint32_t, kMostBasis>> warm) {
+                         std::span<const std::array<uint32_t, kMostBasis>> warm,
+                         const std::array<uint32_t, kMostBasis>* ended) {
     LpProposal out;
     const size_t d = points.d;
     const size_t count = points.count;
@@ -228,7 +274,8 @@ LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
         }
     Tableau t;
     t.m = d + 1;
-    const bool warmStart = !warm.empty() && warmTableau(c, b, warm[0], count, skip, t);
+    const bool warmStart = (ended && endedTableau(c, b, *ended, count, skip, t)) ||
+                           (!warm.empty() && warmTableau(c, b, warm[0], count, skip, t));
     for (size_t i = 0; i < t.m && !warmStart; ++i) {
         const double sign = b[i] < 0 ? -1.0 : 1.0;
         t.inverse[i][i] = sign;
@@ -300,6 +347,7 @@ LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
     if (infeasibility > kZeroOptimum) {
         out.kind = LpProposal::outside;
         std::copy(y, y + d, out.direction.begin());
+        std::copy(t.basis, t.basis + t.m, out.basis.begin());
         return out;
     }
     if (!realBasis(t, c, count, skip))

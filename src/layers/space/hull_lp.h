@@ -21,7 +21,8 @@ inline constexpr size_t kMostBasis = kMostAxes + 1;
 struct LpProposal {
     enum Kind : uint8_t { inside, outside, failed };
     Kind kind = failed;
-    // inside: d + 1 positions in the point set.
+    // inside: d + 1 positions in the point set; outside: the program's
+    // last basis, artificial columns flagged (to start a neighbour's).
     std::array<uint32_t, kMostBasis> basis{};
     // outside: q's direction, on the points' axes.
     std::array<double, kMostAxes> direction{};
@@ -30,8 +31,10 @@ struct LpProposal {
 // The points of magnitude about 1 (the caller scales). `skip` is a
 // position left out (q itself, or UINT32_MAX). The bases `warm` (d + 1
 // positions each) are tried first: when one's simplex holds q no pricing
-// is done at all.
+// is done at all. The program starts from `ended` when given (an outside
+// proposal's basis: a neighbour found outside), else from warm[0].
 LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
-                         std::span<const std::array<uint32_t, kMostBasis>> warm = {});
+                         std::span<const std::array<uint32_t, kMostBasis>> warm = {},
+                         const std::array<uint32_t, kMostBasis>* ended = nullptr);
 
 }  // namespace hullpeel

@@ -25,6 +25,9 @@ enum State : uint8_t { undecided, corner, inner, unsettled };
 struct Recent {
     std::array<std::array<uint32_t, kMostBasis>, 4> bases{};
     size_t count = 0;
+    // The last program's basis when it found its row outside.
+    std::array<uint32_t, kMostBasis> ended{};
+    bool lastOutside = false;
     void keep(const std::array<uint32_t, kMostBasis>& basis) {
         if (count > 0 && bases[0] == basis)
             return;
@@ -156,7 +159,10 @@ struct LayerLp {
     // is inner or unsettled, or undecided with q's direction in `direction`.
     void propose(uint32_t q, Recent& recent, uint8_t& outcome, std::array<double, kMostAxes>& direction) const {
         const LpProposal proposal = proposeInHull(hullColumns, scaledAt(q), setPosition[q],
-                                                  std::span(recent.bases.data(), recent.count));
+                                                  std::span(recent.bases.data(), recent.count),
+                                                  recent.lastOutside ? &recent.ended : nullptr);
+        recent.lastOutside = proposal.kind == LpProposal::outside;
+        recent.ended = proposal.basis;
         if (proposal.kind == LpProposal::inside) {
             std::array<uint32_t, kMostBasis> simplex{};
             for (size_t i = 0; i <= d; ++i)

@@ -74,29 +74,67 @@ void pushAxisRow(AxisRows& rows, const double* row) {
     ++rows.count;
 }
 
-// Four rows at a time in two of GCC's vectors of two doubles (SSE2's
-// width, sure to be there): the pricing and the certificates' passes took
-// 77 % of the 5-d route's time one row at a time.
-using Pair = double __attribute__((vector_size(2 * sizeof(double))));
+namespace {
 
-void alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
-    static_assert(kAlongLanes == 4);
-    // Rows past the last are the zeros after it: at most kAlongLanes - 1
-    // are read.
-    for (size_t k = 0; k < n; k += kAlongLanes) {
-        Pair low = {offset, offset};
-        Pair high = low;
-        for (size_t a = 0; a < rows.d; ++a) {
-            const double* at = rows.axis[a].data() + first + k;
-            Pair x, y;
-            std::memcpy(&x, at, sizeof x);
-            std::memcpy(&y, at + 2, sizeof y);
+// GCC's vectors of two and four doubles: SSE2's and AVX2's width.
+using Two = double __attribute__((vector_size(2 * sizeof(double))));
+using Four = double __attribute__((vector_size(4 * sizeof(double))));
+
+// Rows 2 W at a time in two vectors of W lanes (two sums in flight hide
+// the additions' latency); no fused multiply-add, so each sum is a row's
+// loop's. Rows past the last are the zeros after it: at most
+// kAlongLanes - 1 are read.
+template <class Lanes, size_t W>
+__attribute__((always_inline)) inline void alongIn(const AxisRows& rows, const double* h, double offset,
+                                                   size_t first, size_t n, double* out) {
+    static_assert(2 * W <= kAlongLanes && kAlongBlock % (2 * W) == 0);
+    const size_t d = rows.d;
+    const double* axis[kMostAxes];
+    for (size_t a = 0; a < d; ++a)
+        axis[a] = rows.axis[a].data() + first;
+    Lanes start;
+    for (size_t i = 0; i < W; ++i)
+        start[i] = offset;
+    for (size_t k = 0; k < n; k += 2 * W) {
+        Lanes low = start;
+        Lanes high = start;
+        for (size_t a = 0; a < d; ++a) {
+            Lanes x, y;
+            std::memcpy(&x, axis[a] + k, sizeof x);
+            std::memcpy(&y, axis[a] + k + W, sizeof y);
             low += h[a] * x;
             high += h[a] * y;
         }
         std::memcpy(out + k, &low, sizeof low);
-        std::memcpy(out + k + 2, &high, sizeof high);
+        std::memcpy(out + k + W, &high, sizeof high);
     }
+}
+
+__attribute__((target("avx2"))) void alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
+                                               size_t n, double* out) {
+    alongIn<Four, 4>(rows, h, offset, first, n, out);
+}
+
+void alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    alongIn<Two, 2>(rows, h, offset, first, n, out);
+}
+
+// Set before main: the processor's table is read first.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+}  // namespace
+
+// AVX2 where the processor has it, SSE2 (sure to be there) elsewhere. The
+// pricing and the certificates' passes took 77 % of the 5-d route's time
+// one row at a time.
+void alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    if (hasAvx2)
+        alongWide(rows, h, offset, first, n, out);
+    else
+        alongNarrow(rows, h, offset, first, n, out);
 }
 
 }  // namespace hullpeel

@@ -34,7 +34,7 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
 // kAlongLanes zeros, so that a scan along a direction (the programs'
 // pricing, a certificate's pass) takes a block of rows a few vector
 // operations at a time instead of one row's d products at a time.
-inline constexpr size_t kAlongLanes = 4;
+inline constexpr size_t kAlongLanes = 8;
 inline constexpr size_t kAlongBlock = 128;
 
 struct AxisRows {
