@@ -311,11 +311,13 @@ LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
             const size_t n = std::min({kWindow, count - cursor, count - scanned});
             alongBlock(points, y, y[d], cursor, n, dots);
             double best = -kPriceBelow;
-            for (size_t k = 0; k < n; ++k)
-                if (dots[k] > best && cursor + k != skip) {
-                    best = dots[k];
-                    entering = static_cast<uint32_t>(cursor + k);
-                }
+            // Most windows price nothing below 0: one vector pass says so.
+            if (largestOf(dots, n) > best)
+                for (size_t k = 0; k < n; ++k)
+                    if (dots[k] > best && cursor + k != skip) {
+                        best = dots[k];
+                        entering = static_cast<uint32_t>(cursor + k);
+                    }
             scanned += n;
             cursor = (cursor + n) % count;
         }

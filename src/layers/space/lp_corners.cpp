@@ -138,6 +138,12 @@ struct LayerLp {
         for (size_t first = 0; first < others.size(); first += kAlongBlock) {
             const size_t n = std::min(kAlongBlock, others.size() - first);
             alongBlock(otherColumns, hScaled.data(), 0.0, first, n, along);
+            // A block none of whose rows can be the farthest or near q
+            // along h is passed over (a subtraction is monotone: no row's
+            // test would hold).
+            const double top = largestOf(along, n);
+            if (!(top > most) && !(beyond && atQ - top <= bound))
+                continue;
             for (size_t k = 0; k < n; ++k) {
                 const uint32_t p = others[first + k];
                 if (p == q)
@@ -207,6 +213,8 @@ struct LayerLp {
                 for (size_t first = 0; first < spread.size(); first += kAlongBlock) {
                     const size_t n = std::min(kAlongBlock, spread.size() - first);
                     alongBlock(spreadColumns, h.data(), 0.0, first, n, values);
+                    if (!(largestOf(values, n) > most))
+                        continue;
                     for (size_t k = 0; k < n; ++k)
                         if (values[k] > most) {
                             most = values[k];

@@ -110,6 +110,32 @@ __attribute__((always_inline)) inline void alongIn(const AxisRows& rows, const d
     }
 }
 
+template <class Lanes, size_t W>
+__attribute__((always_inline)) inline double largestIn(const double* values, size_t n) {
+    double top = -std::numeric_limits<double>::infinity();
+    size_t k = 0;
+    if (n >= W) {
+        Lanes most;
+        std::memcpy(&most, values, sizeof most);
+        for (k = W; k + W <= n; k += W) {
+            Lanes x;
+            std::memcpy(&x, values + k, sizeof x);
+            most = x > most ? x : most;
+        }
+        for (size_t i = 0; i < W; ++i)
+            top = std::max(top, most[i]);
+    }
+    for (; k < n; ++k)
+        top = std::max(top, values[k]);
+    return top;
+}
+
+__attribute__((target("avx2"))) double largestWide(const double* values, size_t n) {
+    return largestIn<Four, 4>(values, n);
+}
+
+double largestNarrow(const double* values, size_t n) { return largestIn<Two, 2>(values, n); }
+
 __attribute__((target("avx2"))) void alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
                                                size_t n, double* out) {
     alongIn<Four, 4>(rows, h, offset, first, n, out);
@@ -135,6 +161,10 @@ void alongBlock(const AxisRows& rows, const double* h, double offset, size_t fir
         alongWide(rows, h, offset, first, n, out);
     else
         alongNarrow(rows, h, offset, first, n, out);
+}
+
+double largestOf(const double* values, size_t n) {
+    return hasAvx2 ? largestWide(values, n) : largestNarrow(values, n);
 }
 
 }  // namespace hullpeel

@@ -54,4 +54,8 @@ void pushAxisRow(AxisRows& rows, const double* row);
 // one row's loop would give); out holds kAlongBlock values.
 void alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out);
 
+// The largest of values[0, n), n <= kAlongBlock (-infinity when n is 0):
+// a block whose largest cannot win is passed over without a row's test.
+double largestOf(const double* values, size_t n);
+
 }  // namespace hullpeel
