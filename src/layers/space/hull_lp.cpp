@@ -309,15 +309,21 @@ LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
         size_t cursor = start;
         for (size_t scanned = 0; scanned < count && entering == kArtificial;) {
             const size_t n = std::min({kWindow, count - cursor, count - scanned});
-            alongBlock(points, y, y[d], cursor, n, dots);
+            // Most windows price nothing below 0; in the others the
+            // column is the first whose price is the window's lowest.
+            const double top = alongBlock(points, y, y[d], cursor, n, dots);
             double best = -kPriceBelow;
-            // Most windows price nothing below 0: one vector pass says so.
-            if (largestOf(dots, n) > best)
-                for (size_t k = 0; k < n; ++k)
-                    if (dots[k] > best && cursor + k != skip) {
-                        best = dots[k];
-                        entering = static_cast<uint32_t>(cursor + k);
-                    }
+            if (top > best) {
+                const size_t at = static_cast<size_t>(std::find(dots, dots + n, top) - dots);
+                if (at < n && cursor + at != skip)
+                    entering = static_cast<uint32_t>(cursor + at);
+                else
+                    for (size_t k = 0; k < n; ++k)
+                        if (dots[k] > best && cursor + k != skip) {
+                            best = dots[k];
+                            entering = static_cast<uint32_t>(cursor + k);
+                        }
+            }
             scanned += n;
             cursor = (cursor + n) % count;
         }

@@ -137,11 +137,10 @@ struct LayerLp {
         double along[kAlongBlock];
         for (size_t first = 0; first < others.size(); first += kAlongBlock) {
             const size_t n = std::min(kAlongBlock, others.size() - first);
-            alongBlock(otherColumns, hScaled.data(), 0.0, first, n, along);
             // A block none of whose rows can be the farthest or near q
             // along h is passed over (a subtraction is monotone: no row's
             // test would hold).
-            const double top = largestOf(along, n);
+            const double top = alongBlock(otherColumns, hScaled.data(), 0.0, first, n, along);
             if (!(top > most) && !(beyond && atQ - top <= bound))
                 continue;
             for (size_t k = 0; k < n; ++k) {
@@ -212,8 +211,7 @@ struct LayerLp {
                 double values[kAlongBlock];
                 for (size_t first = 0; first < spread.size(); first += kAlongBlock) {
                     const size_t n = std::min(kAlongBlock, spread.size() - first);
-                    alongBlock(spreadColumns, h.data(), 0.0, first, n, values);
-                    if (!(largestOf(values, n) > most))
+                    if (!(alongBlock(spreadColumns, h.data(), 0.0, first, n, values) > most))
                         continue;
                     for (size_t k = 0; k < n; ++k)
                         if (values[k] > most) {

@@ -83,18 +83,23 @@ using Four = double __attribute__((vector_size(4 * sizeof(double))));
 // Rows 2 W at a time in two vectors of W lanes (two sums in flight hide
 // the additions' latency); no fused multiply-add, so each sum is a row's
 // loop's. Rows past the last are the zeros after it: at most
-// kAlongLanes - 1 are read.
+// kAlongLanes - 1 are read. The largest is kept on the way, in the lanes
+// (a pass of its own took a third of the scan's time).
 template <class Lanes, size_t W>
-__attribute__((always_inline)) inline void alongIn(const AxisRows& rows, const double* h, double offset,
-                                                   size_t first, size_t n, double* out) {
+__attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const double* h, double offset,
+                                                     size_t first, size_t n, double* out) {
     static_assert(2 * W <= kAlongLanes && kAlongBlock % (2 * W) == 0);
     const size_t d = rows.d;
     const double* axis[kMostAxes];
     for (size_t a = 0; a < d; ++a)
         axis[a] = rows.axis[a].data() + first;
-    Lanes start;
-    for (size_t i = 0; i < W; ++i)
+    const double none = -std::numeric_limits<double>::infinity();
+    Lanes start, most;
+    for (size_t i = 0; i < W; ++i) {
         start[i] = offset;
+        most[i] = none;
+    }
+    double top = none;
     for (size_t k = 0; k < n; k += 2 * W) {
         Lanes low = start;
         Lanes high = start;
@@ -107,42 +112,26 @@ __attribute__((always_inline)) inline void alongIn(const AxisRows& rows, const d
         }
         std::memcpy(out + k, &low, sizeof low);
         std::memcpy(out + k + W, &high, sizeof high);
-    }
-}
-
-template <class Lanes, size_t W>
-__attribute__((always_inline)) inline double largestIn(const double* values, size_t n) {
-    double top = -std::numeric_limits<double>::infinity();
-    size_t k = 0;
-    if (n >= W) {
-        Lanes most;
-        std::memcpy(&most, values, sizeof most);
-        for (k = W; k + W <= n; k += W) {
-            Lanes x;
-            std::memcpy(&x, values + k, sizeof x);
-            most = x > most ? x : most;
+        if (k + 2 * W <= n) {
+            most = low > most ? low : most;
+            most = high > most ? high : most;
+        } else {
+            for (size_t j = k; j < n; ++j)
+                top = std::max(top, out[j]);
         }
-        for (size_t i = 0; i < W; ++i)
-            top = std::max(top, most[i]);
     }
-    for (; k < n; ++k)
-        top = std::max(top, values[k]);
+    for (size_t i = 0; i < W; ++i)
+        top = std::max(top, most[i]);
     return top;
 }
 
-__attribute__((target("avx2"))) double largestWide(const double* values, size_t n) {
-    return largestIn<Four, 4>(values, n);
+__attribute__((target("avx2"))) double alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
+                                                 size_t n, double* out) {
+    return alongIn<Four, 4>(rows, h, offset, first, n, out);
 }
 
-double largestNarrow(const double* values, size_t n) { return largestIn<Two, 2>(values, n); }
-
-__attribute__((target("avx2"))) void alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
-                                               size_t n, double* out) {
-    alongIn<Four, 4>(rows, h, offset, first, n, out);
-}
-
-void alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
-    alongIn<Two, 2>(rows, h, offset, first, n, out);
+double alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return alongIn<Two, 2>(rows, h, offset, first, n, out);
 }
 
 // Set before main: the processor's table is read first.
@@ -156,15 +145,8 @@ const bool hasAvx2 = [] {
 // AVX2 where the processor has it, SSE2 (sure to be there) elsewhere. The
 // pricing and the certificates' passes took 77 % of the 5-d route's time
 // one row at a time.
-void alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
-    if (hasAvx2)
-        alongWide(rows, h, offset, first, n, out);
-    else
-        alongNarrow(rows, h, offset, first, n, out);
-}
-
-double largestOf(const double* values, size_t n) {
-    return hasAvx2 ? largestWide(values, n) : largestNarrow(values, n);
+double alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return hasAvx2 ? alongWide(rows, h, offset, first, n, out) : alongNarrow(rows, h, offset, first, n, out);
 }
 
 }  // namespace hullpeel

@@ -51,11 +51,9 @@ void pushAxisRow(AxisRows& rows, const double* row);
 
 // out[k] = offset + sum of h[a] * row (first + k)'s a-th value, for k in
 // [0, n), n <= kAlongBlock, summed in the order of the axes (the value
-// one row's loop would give); out holds kAlongBlock values.
-void alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out);
-
-// The largest of values[0, n), n <= kAlongBlock (-infinity when n is 0):
-// a block whose largest cannot win is passed over without a row's test.
-double largestOf(const double* values, size_t n);
+// one row's loop would give); out holds kAlongBlock values. Returns the
+// largest of them (-infinity when n is 0): a block whose largest cannot
+// win is passed over without a row's test.
+double alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out);
 
 }  // namespace hullpeel
