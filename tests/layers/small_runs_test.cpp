@@ -71,6 +71,15 @@ TEST(SmallRuns, StayOffTheThreadPool) {
     EXPECT_EQ(threadCount(), 1) << "layer hulls";
     EXPECT_EQ(hullpeel::peelingDepth(data, queries).size(), 100u);
     EXPECT_EQ(threadCount(), 1) << "depth";
+    // Peeled by qhull, the layers' exact hulls are made after the peel on
+    // threads of their own (own_threads.h), whose loops keep to the run's
+    // one thread too.
+    std::vector<double> rows = uniformRows(1000, 5, 10), queryRows = uniformRows(100, 5, 11);
+    LayerOptions oneThread;
+    oneThread.engine = LayerEngine::qhull;
+    oneThread.threads = 1;
+    EXPECT_EQ(hullpeel::peelingDepth(PointRows{rows, 5}, PointRows{queryRows, 5}, oneThread).size(), 100u);
+    EXPECT_EQ(threadCount(), 1) << "5-d depth, one thread";
 
     LayerOptions twoThreads;
     twoThreads.threads = 2;
