@@ -58,7 +58,7 @@ bool realBasis(LpTableau& t, const LpColumns& c, size_t count, uint32_t skip) {
 }  // namespace
 
 LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
-                         std::span<const std::array<uint32_t, kMostBasis>> warm,
+                         std::span<HeldSimplex> warm,
                          const std::array<uint32_t, kMostBasis>* ended) {
     LpProposal out;
     const size_t d = points.d;
@@ -67,10 +67,10 @@ LpProposal proposeInHull(const AxisRows& points, const double* q, uint32_t skip,
     double b[kMostBasis];
     std::copy(q, q + d, b);
     b[d] = 1.0;
-    for (const auto& basis : warm)
-        if (warmHolds(c, b, basis, count, skip)) {
+    for (HeldSimplex& held : warm)
+        if (warmHolds(c, b, held, count, skip)) {
             out.kind = LpProposal::inside;
-            out.basis = basis;
+            out.basis = held.basis;
             return out;
         }
     LpTableau t;

@@ -36,9 +36,9 @@ bool pivotRow(double (&a)[kMostBasis][Width], size_t col, size_t m) {
     return true;
 }
 
-// The inverse of the m columns a[., 0, m) into t.inverse, by Gauss-Jordan
+// The inverse of the m columns a[., 0, m) into `inverse`, by Gauss-Jordan
 // with partial pivoting on a[., m, 2m); false when (nearly) singular.
-bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, LpTableau& t) {
+bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inverse)[kMostBasis][kMostBasis]) {
     for (size_t row = 0; row < m; ++row)
         for (size_t k = 0; k < m; ++k)
             a[row][m + k] = row == k ? 1.0 : 0.0;
@@ -56,38 +56,37 @@ bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, LpTableau& t)
                 a[row][k] -= f * a[col][k];
         }
     }
-    t.m = m;
     for (size_t i = 0; i < m; ++i)
         for (size_t k = 0; k < m; ++k)
-            t.inverse[i][k] = a[i][m + k];
+            inverse[i][k] = a[i][m + k];
     return true;
+}
+
+// Whether the held simplex can serve q (none of its rows is q's, all are
+// points), with its inverse made the first time it is needed.
+bool usable(const LpColumns& c, HeldSimplex& held, size_t count, uint32_t skip) {
+    const size_t m = c.d + 1;
+    if (!held.factored) {
+        held.factored = true;
+        double a[kMostBasis][2 * kMostBasis];
+        held.singular = !basisColumns(c, held.basis, count, UINT32_MAX, a) || !invertInto(a, m, held.inverse);
+    }
+    return !held.singular && std::find(held.basis.begin(), held.basis.begin() + m, skip) == held.basis.begin() + m;
 }
 
 }  // namespace
 
-bool warmHolds(const LpColumns& c, const double* b, const std::array<uint32_t, kMostBasis>& warm, size_t count,
-               uint32_t skip) {
-    const size_t m = c.d + 1;
-    double a[kMostBasis][kMostBasis + 1];
-    if (!basisColumns(c, warm, count, skip, a))
+bool warmHolds(const LpColumns& c, const double* b, HeldSimplex& held, size_t count, uint32_t skip) {
+    // The simplex's inverse is made once for all the rows it is tried on
+    // (a solve a row took 8 % of the route's time).
+    if (!usable(c, held, count, skip))
         return false;
-    for (size_t row = 0; row < m; ++row)
-        a[row][m] = b[row];
-    for (size_t col = 0; col < m; ++col) {
-        if (!pivotRow(a, col, m))
-            return false;
-        for (size_t row = col + 1; row < m; ++row) {
-            const double f = a[row][col] / a[col][col];
-            for (size_t k = col; k <= m; ++k)
-                a[row][k] -= f * a[col][k];
-        }
-    }
-    for (size_t col = m; col-- > 0;) {
-        double sum = a[col][m];
-        for (size_t k = col + 1; k < m; ++k)
-            sum -= a[col][k] * a[k][m];
-        a[col][m] = sum / a[col][col];
-        if (a[col][m] < -1e-12)
+    const size_t m = c.d + 1;
+    for (size_t i = 0; i < m; ++i) {
+        double weight = 0;
+        for (size_t k = 0; k < m; ++k)
+            weight += held.inverse[i][k] * b[k];
+        if (weight < -1e-12)
             return false;
     }
     return true;
@@ -124,8 +123,9 @@ bool endedTableau(const LpColumns& c, const double* b, const std::array<uint32_t
             sum += a[row][i];
         a[row][r] = b[row] - sum / double(r);
     }
-    if (!invertInto(a, m, t))
+    if (!invertInto(a, m, t.inverse))
         return false;
+    t.m = m;
     for (size_t i = 0; i < r; ++i)
         t.value[i] = 1.0 / double(r);
     t.value[r] = 1.0;
@@ -138,18 +138,19 @@ bool endedTableau(const LpColumns& c, const double* b, const std::array<uint32_t
 // q, replaces the corner whose weight reaches 0 first on the way from the
 // centroid's weights to q's, which keeps every weight >= 0. The program
 // then takes a few pivots instead of about 2(d + 1).
-bool warmTableau(const LpColumns& c, const double* b, const std::array<uint32_t, kMostBasis>& basis, size_t count,
-                 uint32_t skip, LpTableau& t) {
-    const size_t m = c.d + 1;
-    double a[kMostBasis][2 * kMostBasis];
-    if (!basisColumns(c, basis, count, skip, a) || !invertInto(a, m, t))
+bool warmTableau(const LpColumns& c, const double* b, HeldSimplex& held, size_t count, uint32_t skip, LpTableau& t) {
+    if (!usable(c, held, count, skip))
         return false;
+    const size_t m = c.d + 1;
+    t.m = m;
     for (size_t i = 0; i < m; ++i) {
         double sum = 0;
-        for (size_t k = 0; k < m; ++k)
+        for (size_t k = 0; k < m; ++k) {
+            t.inverse[i][k] = held.inverse[i][k];
             sum += t.inverse[i][k] * b[k];
+        }
         t.value[i] = sum;
-        t.basis[i] = basis[i];
+        t.basis[i] = held.basis[i];
     }
     const double centroid = 1.0 / double(m);
     size_t leaving = m;

@@ -43,14 +43,12 @@ struct LpColumns {
 
 // The warm basis's simplex holds q (in floating point), or false; b is
 // [q, 1], `count` the points' columns and `skip` one left out.
-bool warmHolds(const LpColumns& c, const double* b, const std::array<uint32_t, kMostBasis>& warm, size_t count,
-               uint32_t skip);
+bool warmHolds(const LpColumns& c, const double* b, HeldSimplex& held, size_t count, uint32_t skip);
 
-// Phase one's start from the simplex `basis` (warmTableau) or from an
+// Phase one's start from the simplex `held` (warmTableau) or from an
 // outside program's last basis `ended` (endedTableau), every weight
 // >= 0; false when it cannot start there (a missing or singular basis).
-bool warmTableau(const LpColumns& c, const double* b, const std::array<uint32_t, kMostBasis>& basis, size_t count,
-                 uint32_t skip, LpTableau& t);
+bool warmTableau(const LpColumns& c, const double* b, HeldSimplex& held, size_t count, uint32_t skip, LpTableau& t);
 bool endedTableau(const LpColumns& c, const double* b, const std::array<uint32_t, kMostBasis>& ended, size_t count,
                   uint32_t skip, LpTableau& t);
 

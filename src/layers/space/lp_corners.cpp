@@ -23,16 +23,22 @@ enum State : uint8_t { undecided, corner, inner, unsettled };
 // The last simplices that held a row of a chunk, newest first: rows in
 // spatial order often lie in one of their neighbours' simplices.
 struct Recent {
-    std::array<std::array<uint32_t, kMostBasis>, 4> bases{};
+    std::array<HeldSimplex, 4> bases{};
     size_t count = 0;
     // The last program's basis when it found its row outside.
     std::array<uint32_t, kMostBasis> ended{};
     bool lastOutside = false;
+    // A simplex kept again moves to the front with its inverse.
     void keep(const std::array<uint32_t, kMostBasis>& basis) {
-        if (count > 0 && bases[0] == basis)
+        const auto end = bases.begin() + static_cast<std::ptrdiff_t>(count);
+        const auto at = std::find_if(bases.begin(), end, [&](const HeldSimplex& h) { return h.basis == basis; });
+        if (at != end) {
+            std::rotate(bases.begin(), at, at + 1);
             return;
+        }
         std::copy_backward(bases.begin(), bases.end() - 1, bases.end());
-        bases[0] = basis;
+        bases[0] = HeldSimplex{};
+        bases[0].basis = basis;
         count = std::min(count + 1, bases.size());
     }
 };
