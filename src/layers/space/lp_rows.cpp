@@ -125,13 +125,14 @@ __attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const
     return top;
 }
 
+double alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return alongIn<Two, 2>(rows, h, offset, first, n, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) double alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
                                                  size_t n, double* out) {
     return alongIn<Four, 4>(rows, h, offset, first, n, out);
-}
-
-double alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
-    return alongIn<Two, 2>(rows, h, offset, first, n, out);
 }
 
 // Set before main: the processor's table is read first.
@@ -139,6 +140,14 @@ const bool hasAvx2 = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") != 0;
 }();
+
+#else
+double alongWide(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return alongNarrow(rows, h, offset, first, n, out);
+}
+
+const bool hasAvx2 = false;
+#endif
 
 }  // namespace
 
