@@ -19,6 +19,7 @@
 
 #include "degenerate_sets.h"
 #include "engine_checks.h"
+#include "hullpeel/any_dimension.h"
 #include "hullpeel/peeling_depth.h"
 #include "rational_reference.h"
 #include "uniform_rows.h"
@@ -150,26 +151,42 @@ double processorSeconds() {
 
 // One thread asked, one thread used: the 5-d data rows' depths peel row by
 // row on the pool, which took every hardware thread under this convention
-// while the default kept to the run's arena. A run on one thread spends
-// no more processor time than wall time (with a margin for the pool's
-// start); on every thread of two cores or more it spends far more.
+// while the default kept to the run's arena; below the rows from which a
+// run starts the pool (small_runs.h) the 4-8-d exact steps' loops took
+// them all under either convention, and so did the layers'. A run on one
+// thread spends no more processor time than wall time (with a margin for
+// the pool's start); on every thread of two cores or more it spends far
+// more.
 TEST(DdalphaConvention, KeepsToTheThreadsAsked) {
     if (std::thread::hardware_concurrency() < 2)
         GTEST_SKIP() << "one hardware thread: no other to stay off";
-    // Above the rows a run takes to start the pool at all (small_runs.h).
-    const size_t count = 5000;
-    const std::vector<double> rows = uniformRows(count, 5, 28);
-    const hullpeel::PointRows data{rows, 5};
-    hullpeel::LayerOptions options;
-    options.convention = hullpeel::DepthConvention::ddalpha;
-    options.threads = 1;
-    const double cpuBefore = processorSeconds();
-    const auto wallBefore = std::chrono::steady_clock::now();
-    const std::vector<uint32_t> depths = hullpeel::peelingDepth(data, data, options);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
-    const double cpu = processorSeconds() - cpuBefore;
-    ASSERT_EQ(depths.size(), count);
-    EXPECT_LE(cpu, 1.25 * wall + 0.02) << "processor " << cpu << " s in " << wall << " s";
+    struct Case {
+        const char* name;
+        size_t count;
+        bool layers;  // convexLayers, else the depth of the rows themselves
+        hullpeel::DepthConvention convention;
+    } cases[] = {
+        // Above the rows a run takes to start the pool at all.
+        {"ddalpha's depth, 5000 rows", 5000, false, hullpeel::DepthConvention::ddalpha},
+        {"ddalpha's depth, 3000 rows", 3000, false, hullpeel::DepthConvention::ddalpha},
+        {"depth, 3000 rows", 3000, false, hullpeel::DepthConvention::hullpeel},
+        {"layers, 3000 rows", 3000, true, hullpeel::DepthConvention::hullpeel},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> rows = uniformRows(c.count, 5, 28);
+        const hullpeel::PointRows data{rows, 5};
+        hullpeel::LayerOptions options;
+        options.convention = c.convention;
+        options.threads = 1;
+        const double cpuBefore = processorSeconds();
+        const auto wallBefore = std::chrono::steady_clock::now();
+        const std::vector<uint32_t> out =
+            c.layers ? hullpeel::convexLayers(data, options) : hullpeel::peelingDepth(data, data, options);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
+        const double cpu = processorSeconds() - cpuBefore;
+        ASSERT_EQ(out.size(), c.count) << c.name;
+        EXPECT_LE(cpu, 1.25 * wall + 0.02) << c.name << ": processor " << cpu << " s in " << wall << " s";
+    }
 }
 
 }  // namespace

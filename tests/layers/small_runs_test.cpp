@@ -1,7 +1,8 @@
 // Small runs stay off the thread pool (threads/small_runs.h): peeling a
 // thousand points in the plane, in space or in 5 dimensions, hulling them,
 // and the depth of a hundred queries, start no thread that outlives the
-// call; a large run does start the pool, which shows the count can tell.
+// call, nor do the exact 4-8-d steps' loops on one thread asked; a large
+// run does start the pool, which shows the count can tell.
 // One test in a program of its own: nothing may start the pool before it.
 #include <gtest/gtest.h>
 
@@ -47,15 +48,20 @@ TEST(SmallRuns, StayOffTheThreadPool) {
         const char* name;
         size_t dimension;
         LayerEngine engine;
+        unsigned threads = 0;
     } cases[] = {
         {"plane, exact", 2, LayerEngine::exact}, {"plane, qhull", 2, LayerEngine::qhull},
         {"space, exact", 3, LayerEngine::exact}, {"space, qhull", 3, LayerEngine::qhull},
         {"5 dimensions", 5, LayerEngine::qhull},
+        // Row by row, its loops on the threads asked (they took them all).
+        {"5 dimensions, exact, one thread", 5, LayerEngine::exact, 1},
+        {"4 dimensions, exact, one thread", 4, LayerEngine::exact, 1},
     };
     for (const Case& c : cases) {
         std::vector<double> rows = uniformRows(1000, c.dimension, c.dimension);
         LayerOptions options;
         options.engine = c.engine;
+        options.threads = c.threads;
         std::vector<uint32_t> layers = hullpeel::convexLayers(PointRows{rows, c.dimension}, options);
         ASSERT_EQ(layers.size(), 1000u) << c.name;
         EXPECT_EQ(threadCount(), 1) << c.name;
@@ -65,6 +71,15 @@ TEST(SmallRuns, StayOffTheThreadPool) {
     EXPECT_EQ(threadCount(), 1) << "layer hulls";
     EXPECT_EQ(hullpeel::peelingDepth(data, queries).size(), 100u);
     EXPECT_EQ(threadCount(), 1) << "depth";
+    // Peeled by qhull, the layers' exact hulls are made after the peel on
+    // threads of their own (own_threads.h), whose loops keep to the run's
+    // one thread too.
+    std::vector<double> rows = uniformRows(1000, 5, 10), queryRows = uniformRows(100, 5, 11);
+    LayerOptions oneThread;
+    oneThread.engine = LayerEngine::qhull;
+    oneThread.threads = 1;
+    EXPECT_EQ(hullpeel::peelingDepth(PointRows{rows, 5}, PointRows{queryRows, 5}, oneThread).size(), 100u);
+    EXPECT_EQ(threadCount(), 1) << "5-d depth, one thread";
 
     LayerOptions twoThreads;
     twoThreads.threads = 2;

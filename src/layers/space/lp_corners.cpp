@@ -23,13 +23,22 @@ enum State : uint8_t { undecided, corner, inner, unsettled };
 // The last simplices that held a row of a chunk, newest first: rows in
 // spatial order often lie in one of their neighbours' simplices.
 struct Recent {
-    std::array<std::array<uint32_t, kMostBasis>, 4> bases{};
+    std::array<HeldSimplex, 4> bases{};
     size_t count = 0;
+    // The last program's basis when it found its row outside.
+    std::array<uint32_t, kMostBasis> ended{};
+    bool lastOutside = false;
+    // A simplex kept again moves to the front with its inverse.
     void keep(const std::array<uint32_t, kMostBasis>& basis) {
-        if (count > 0 && bases[0] == basis)
+        const auto end = bases.begin() + static_cast<std::ptrdiff_t>(count);
+        const auto at = std::find_if(bases.begin(), end, [&](const HeldSimplex& h) { return h.basis == basis; });
+        if (at != end) {
+            std::rotate(bases.begin(), at, at + 1);
             return;
+        }
         std::copy_backward(bases.begin(), bases.end() - 1, bases.end());
-        bases[0] = basis;
+        bases[0] = HeldSimplex{};
+        bases[0].basis = basis;
         count = std::min(count + 1, bases.size());
     }
 };
@@ -48,7 +57,7 @@ struct LayerLp {
     std::vector<uint8_t> state;
     std::vector<uint32_t> setPosition;  // of a candidate in the hull set, or kNone
     std::vector<uint32_t> hullSet;      // candidate positions
-    std::vector<double> hullPoints;     // their scaled values
+    AxisRows hullColumns;               // their scaled values
     size_t added = 0;                   // rows ever added to it
 
     const double* scaledAt(uint32_t p) const { return scaled.values.data() + size_t{p} * d; }
@@ -65,7 +74,7 @@ struct LayerLp {
         for (uint32_t p : hullSet)
             setPosition[p] = kNone;
         hullSet.clear();
-        hullPoints.clear();
+        clearAxisRows(hullColumns, d);
         const size_t before = added;
         for (uint32_t p : kept)
             addToSet(p);
@@ -78,7 +87,7 @@ struct LayerLp {
         setPosition[p] = static_cast<uint32_t>(hullSet.size());
         ++added;
         hullSet.push_back(p);
-        hullPoints.insert(hullPoints.end(), scaledAt(p), scaledAt(p) + d);
+        pushAxisRow(hullColumns, scaledAt(p));
     }
 
     // The rows extreme along each axis and along a few fixed directions.
@@ -109,8 +118,8 @@ struct LayerLp {
     // values are within 2^-53 of the rows' own values moved and scaled
     // exactly (|value| <= 1), so a gap beyond `bound` has the exact sign;
     // h times 2^-e is the same direction on the rows' own values.
-    uint32_t beyondAll(uint32_t q, const std::array<double, kMostAxes>& hScaled,
-                       const std::vector<uint32_t>& others, bool& isCorner) const {
+    uint32_t beyondAll(uint32_t q, const std::array<double, kMostAxes>& hScaled, const std::vector<uint32_t>& others,
+                       const AxisRows& otherColumns, bool& isCorner) const {
         isCorner = false;
         std::array<double, kMostAxes> h{};
         double length = 0;
@@ -124,27 +133,34 @@ struct LayerLp {
         if (!scaledExactly)
             return kNone;
         const double bound = length * double(2 * d + 8) * 0x1p-53 + (length + 1) * 0x1p-1000;
-        auto along = [&](uint32_t p) {
-            double v = 0;
-            for (size_t a = 0; a < d; ++a)
-                v += hScaled[a] * scaledAt(p)[a];
-            return v;
-        };
-        const double atQ = along(q);
+        double atQ = 0;
+        for (size_t a = 0; a < d; ++a)
+            atQ += hScaled[a] * scaledAt(q)[a];
         const std::span<const double> direction(h.data(), d);
         uint32_t best = kNone;
         double most = -std::numeric_limits<double>::infinity();
         bool beyond = true;
-        for (uint32_t p : others) {
-            if (p == q)
+        double along[kAlongBlock];
+        for (size_t first = 0; first < others.size(); first += kAlongBlock) {
+            const size_t n = std::min(kAlongBlock, others.size() - first);
+            // A block none of whose rows can be the farthest or near q
+            // along h is passed over (a subtraction is monotone: no row's
+            // test would hold).
+            const double top = alongBlock(otherColumns, hScaled.data(), 0.0, first, n, along);
+            if (!(top > most) && !(beyond && atQ - top <= bound))
                 continue;
-            const double v = along(p);
-            if (v > most) {
-                most = v;
-                best = p;
+            for (size_t k = 0; k < n; ++k) {
+                const uint32_t p = others[first + k];
+                if (p == q)
+                    continue;
+                const double v = along[k];
+                if (v > most) {
+                    most = v;
+                    best = p;
+                }
+                if (beyond && atQ - v <= bound)
+                    beyond = directionGapSign(direction, rowAt(q), rowAt(p)) > 0;
             }
-            if (beyond && atQ - v <= bound)
-                beyond = directionGapSign(direction, rowAt(q), rowAt(p)) > 0;
         }
         isCorner = beyond && best != kNone;
         return isCorner ? kNone : best;
@@ -153,8 +169,11 @@ struct LayerLp {
     // The program's proposal for q, and the inside ones decided: `outcome`
     // is inner or unsettled, or undecided with q's direction in `direction`.
     void propose(uint32_t q, Recent& recent, uint8_t& outcome, std::array<double, kMostAxes>& direction) const {
-        const LpProposal proposal = proposeInHull(hullPoints, d, scaledAt(q), setPosition[q],
-                                                  std::span(recent.bases.data(), recent.count));
+        const LpProposal proposal = proposeInHull(hullColumns, scaledAt(q), setPosition[q],
+                                                  std::span(recent.bases.data(), recent.count),
+                                                  recent.lastOutside ? &recent.ended : nullptr);
+        recent.lastOutside = proposal.kind == LpProposal::outside;
+        recent.ended = proposal.basis;
         if (proposal.kind == LpProposal::inside) {
             std::array<uint32_t, kMostBasis> simplex{};
             for (size_t i = 0; i <= d; ++i)
@@ -176,9 +195,13 @@ struct LayerLp {
     void bringFarthest(Round& round, const std::vector<std::array<double, kMostAxes>>& directions,
                        const std::vector<size_t>& outside, const std::vector<uint32_t>& others) const {
         std::vector<uint32_t> spread;
+        AxisRows spreadColumns;
+        clearAxisRows(spreadColumns, d);
         const size_t step = std::max<size_t>(1, others.size() / kSpread);
-        for (size_t i = 0; i < others.size(); i += step)
+        for (size_t i = 0; i < others.size(); i += step) {
             spread.push_back(others[i]);
+            pushAxisRow(spreadColumns, scaledAt(others[i]));
+        }
         forOnPool(tbb::blocked_range<size_t>(0, outside.size(), 8), [&](const tbb::blocked_range<size_t>& r) {
             for (size_t i = r.begin(); i < r.end(); ++i) {
                 const size_t j = outside[i];
@@ -191,11 +214,17 @@ struct LayerLp {
                 };
                 uint32_t best = round.work[j];
                 double most = along(best);
-                for (uint32_t p : spread)
-                    if (const double v = along(p); v > most) {
-                        most = v;
-                        best = p;
-                    }
+                double values[kAlongBlock];
+                for (size_t first = 0; first < spread.size(); first += kAlongBlock) {
+                    const size_t n = std::min(kAlongBlock, spread.size() - first);
+                    if (!(alongBlock(spreadColumns, h.data(), 0.0, first, n, values) > most))
+                        continue;
+                    for (size_t k = 0; k < n; ++k)
+                        if (values[k] > most) {
+                            most = values[k];
+                            best = spread[first + k];
+                        }
+                }
                 round.brought[j] = best;
             }
         });
@@ -231,11 +260,15 @@ struct LayerLp {
             bringFarthest(round, directions, outside, others);
             return;
         }
+        AxisRows otherColumns;
+        clearAxisRows(otherColumns, d);
+        for (uint32_t p : others)
+            pushAxisRow(otherColumns, scaledAt(p));
         forOnPool(tbb::blocked_range<size_t>(0, outside.size(), 4), [&](const tbb::blocked_range<size_t>& r) {
             for (size_t i = r.begin(); i < r.end(); ++i) {
                 const size_t j = outside[i];
                 bool isCorner = false;
-                round.brought[j] = beyondAll(round.work[j], directions[j], others, isCorner);
+                round.brought[j] = beyondAll(round.work[j], directions[j], others, otherColumns, isCorner);
                 round.outcome[j] = isCorner ? corner : round.brought[j] == kNone ? unsettled : undecided;
             }
         });
@@ -257,6 +290,7 @@ std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32
     const size_t n = candidates.size();
     LayerLp lp{rows, candidates, rows.dimension, {}, std::vector<uint8_t>(n, undecided),
                std::vector<uint32_t>(n, kNone), {}, {}, 0};
+    clearAxisRows(lp.hullColumns, lp.d);
     auto handOver = [&](std::vector<uint32_t> subset) {
         if (tuning.handedToHull)
             *tuning.handedToHull += subset.size();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace hullpeel {
@@ -56,6 +57,105 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
         spatialOrder(s, d, order, first, middle);
         first = middle;
     }
+}
+
+void clearAxisRows(AxisRows& rows, size_t d) {
+    rows.d = d;
+    rows.count = 0;
+    for (size_t a = 0; a < kMostAxes; ++a)
+        rows.axis[a].assign(a < d ? kAlongLanes : 0, 0.0);
+}
+
+void pushAxisRow(AxisRows& rows, const double* row) {
+    for (size_t a = 0; a < rows.d; ++a) {
+        rows.axis[a][rows.count] = row[a];
+        rows.axis[a].push_back(0.0);
+    }
+    ++rows.count;
+}
+
+namespace {
+
+// GCC's vectors of two and four doubles: SSE2's and AVX2's width.
+using Two = double __attribute__((vector_size(2 * sizeof(double))));
+using Four = double __attribute__((vector_size(4 * sizeof(double))));
+
+// Rows 2 W at a time in two vectors of W lanes (two sums in flight hide
+// the additions' latency); no fused multiply-add, so each sum is a row's
+// loop's. Rows past the last are the zeros after it: at most
+// kAlongLanes - 1 are read. The largest is kept on the way, in the lanes
+// (a pass of its own took a third of the scan's time).
+template <class Lanes, size_t W>
+__attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const double* h, double offset,
+                                                     size_t first, size_t n, double* out) {
+    static_assert(2 * W <= kAlongLanes && kAlongBlock % (2 * W) == 0);
+    const size_t d = rows.d;
+    const double* axis[kMostAxes];
+    for (size_t a = 0; a < d; ++a)
+        axis[a] = rows.axis[a].data() + first;
+    const double none = -std::numeric_limits<double>::infinity();
+    Lanes start, most;
+    for (size_t i = 0; i < W; ++i) {
+        start[i] = offset;
+        most[i] = none;
+    }
+    double top = none;
+    for (size_t k = 0; k < n; k += 2 * W) {
+        Lanes low = start;
+        Lanes high = start;
+        for (size_t a = 0; a < d; ++a) {
+            Lanes x, y;
+            std::memcpy(&x, axis[a] + k, sizeof x);
+            std::memcpy(&y, axis[a] + k + W, sizeof y);
+            low += h[a] * x;
+            high += h[a] * y;
+        }
+        std::memcpy(out + k, &low, sizeof low);
+        std::memcpy(out + k + W, &high, sizeof high);
+        if (k + 2 * W <= n) {
+            most = low > most ? low : most;
+            most = high > most ? high : most;
+        } else {
+            for (size_t j = k; j < n; ++j)
+                top = std::max(top, out[j]);
+        }
+    }
+    for (size_t i = 0; i < W; ++i)
+        top = std::max(top, most[i]);
+    return top;
+}
+
+double alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return alongIn<Two, 2>(rows, h, offset, first, n, out);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) double alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
+                                                 size_t n, double* out) {
+    return alongIn<Four, 4>(rows, h, offset, first, n, out);
+}
+
+// Set before main: the processor's table is read first.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+
+#else
+double alongWide(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return alongNarrow(rows, h, offset, first, n, out);
+}
+
+const bool hasAvx2 = false;
+#endif
+
+}  // namespace
+
+// AVX2 where the processor has it, SSE2 (sure to be there) elsewhere. The
+// pricing and the certificates' passes took 77 % of the 5-d route's time
+// one row at a time.
+double alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
+    return hasAvx2 ? alongWide(rows, h, offset, first, n, out) : alongNarrow(rows, h, offset, first, n, out);
 }
 
 }  // namespace hullpeel

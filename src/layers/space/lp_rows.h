@@ -3,12 +3,14 @@
 // tolerances assume it), in an order that keeps near rows near.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "points/distinct_rows.h"
+#include "space/exact_orientation_nd.h"
 
 namespace hullpeel {
 
@@ -27,5 +29,31 @@ bool scaledOf(const DistinctRows& rows, std::span<const uint32_t> candidates, Sc
 // at the median of the widest axis, so that a chunk's last simplex often
 // holds its next row.
 void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_t first, size_t last);
+
+// Rows kept axis by axis, each axis's values contiguous and followed by
+// kAlongLanes zeros, so that a scan along a direction (the programs'
+// pricing, a certificate's pass) takes a block of rows a few vector
+// operations at a time instead of one row's d products at a time.
+inline constexpr size_t kAlongLanes = 8;
+inline constexpr size_t kAlongBlock = 128;
+
+struct AxisRows {
+    size_t d = 0;
+    size_t count = 0;
+    std::array<std::vector<double>, kMostAxes> axis;
+
+    double at(size_t row, size_t a) const { return axis[a][row]; }
+};
+
+// An empty set of rows of d values.
+void clearAxisRows(AxisRows& rows, size_t d);
+void pushAxisRow(AxisRows& rows, const double* row);
+
+// out[k] = offset + sum of h[a] * row (first + k)'s a-th value, for k in
+// [0, n), n <= kAlongBlock, summed in the order of the axes (the value
+// one row's loop would give); out holds kAlongBlock values. Returns the
+// largest of them (-infinity when n is 0): a block whose largest cannot
+// win is passed over without a row's test.
+double alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out);
 
 }  // namespace hullpeel

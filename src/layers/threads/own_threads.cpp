@@ -8,22 +8,34 @@
 #include <new>
 #include <numeric>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hullpeel/thread_pool.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 
 void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
-                     const std::function<void()>& tick) {
+                     const std::function<void()>& tick, unsigned loopThreads) {
     std::mutex mutex;
     std::condition_variable wake;
     std::atomic<bool> stop{false};
     unsigned running = 0;
     std::exception_ptr failure;
+    // A worker's loops keep to `loopThreads`, or else to the threads of
+    // the caller's small run (pool_use.h): one, and they run on the worker
+    // alone; more, in an arena of that many a worker. Outside any arena
+    // they took every hardware thread.
+    const SmallRun* caller = smallRun;
+    const bool ownLimit = loopThreads > 0 && loopThreads < usableThreads(0);
     auto body = [&] {
         try {
             touchThreadLocals();
+            SmallRun own;
+            own.requested = ownLimit ? loopThreads : caller ? caller->requested : 0;
+            own.alone = ownLimit ? loopThreads == 1 : caller && caller->alone;
+            const SmallRunRestore restore{std::exchange(smallRun, ownLimit || caller ? &own : nullptr)};
             work(stop);
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -98,13 +110,17 @@ void runLargestFirst(std::span<const size_t> sizes, unsigned threads, const std:
                      [&](uint32_t a, uint32_t b) { return sizes[a] > sizes[b]; });
     std::atomic<size_t> next{0};
     unsigned count = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), sizes.size()));
+    // A run that asked for fewer threads than the machine has shares them
+    // among the workers' loops (fewer tasks than threads: the threads left
+    // go to them); one that asked for all leaves the loops as they were.
+    const unsigned loopThreads = threads >= usableThreads(0) ? 0 : std::max(1u, threads / std::max(count, 1u));
     runOnOwnThreads(
         count,
         [&](const std::atomic<bool>& stop) {
             for (size_t i = next++; i < largestFirst.size() && !stop; i = next++)
                 work(largestFirst[i]);
         },
-        tick);
+        tick, loopThreads);
 }
 
 }  // namespace hullpeel

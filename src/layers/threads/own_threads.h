@@ -19,14 +19,17 @@ namespace hullpeel {
 // and only when none can does the call fail (std::bad_alloc). Meanwhile the calling thread calls `tick` at least every
 // 0.2 s. Each worker should return soon once `stop` is set: it is set when
 // a worker throws or `tick` throws. The exception of `tick`, else the
-// first of a worker, is rethrown once every thread has ended.
+// first of a worker, is rethrown once every thread has ended. Each
+// worker's loops on the pool (pool_use.h) keep to `loopThreads` threads
+// (0 or the machine's: as the caller's run).
 void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
-                     const std::function<void()>& tick);
+                     const std::function<void()>& tick, unsigned loopThreads = 0);
 
 // Runs `work(task)` once for every task below sizes.size() on up to
 // `threads` threads of their own (at least one, no more than the tasks),
 // the largest sizes first, ties in task order, so that the largest task
-// never starts last. `tick` and exceptions as runOnOwnThreads.
+// never starts last. `tick` and exceptions as runOnOwnThreads; the
+// workers' loops share the `threads`.
 void runLargestFirst(std::span<const size_t> sizes, unsigned threads, const std::function<void(uint32_t task)>& work,
                      const std::function<void()>& tick);
 

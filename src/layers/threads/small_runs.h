@@ -1,6 +1,7 @@
-// Small runs stay off the thread pool, in every route and query: a run of
-// fewer than kPoolFrom points (pool_use.h) works on the calling thread and
-// never starts the pool; a larger one works on the pool (runOnPool), in
+// Small runs stay off the thread pool's arenas, in every route and query:
+// a run of fewer than kPoolFrom points (pool_use.h) works on the calling
+// thread, and its steps' loops keep to the threads it asked for (one: the
+// pool is never started); a larger one works on the pool (runOnPool), in
 // an arena of the run's threads. Everything that would start the pool
 // goes through here or through pool_use.h.
 #pragma once
@@ -19,7 +20,7 @@ namespace hullpeel {
 template <class Work>
 auto onPoolIfLarge(size_t points, unsigned threads, Work&& work) {
     if (points < kPoolFrom)
-        return work();
+        return asSmallRun(threads, std::forward<Work>(work));
     return runOnPool(threads, std::forward<Work>(work));
 }
 
