@@ -13,6 +13,8 @@ namespace hullpeel {
 
 namespace {
 
+// Leaves of 32 rows rather than 8: 4-d, 10^5 rows, 24 nearest, one
+// thread, 0.45 s against 0.65 s.
 constexpr size_t kLeafRows = 32;
 constexpr size_t kMostNearest = 64;
 
@@ -131,8 +133,7 @@ struct Nearest {
     }
 };
 
-// The dimension as a constant, so that the loops over the axes unroll
-// (10^5 rows in 4-d, 16 nearest: ... s against ... s).
+// The dimension as a constant, so that the loops over the axes unroll.
 template <size_t D>
 double gapTo(const Tree& tree, uint32_t k, const double* q) {
     const double* low = tree.boxes.data() + size_t{k} * 2 * D;
