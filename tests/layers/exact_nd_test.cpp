@@ -79,6 +79,7 @@ std::vector<uint32_t> heldLayersOf(const std::vector<double>& rows, size_t d, hu
     hullpeel::WitnessTuning tuning;
     tuning.from = SIZE_MAX;
     tuning.simplicesFrom = 8;
+    tuning.simplicesUpToDimension = 8;
     return tunedLayersOf(rows, d, tuning, record);
 }
 

@@ -16,6 +16,11 @@ namespace {
 // A search reads this many nearest rows at most.
 constexpr size_t kMostAround = 40;
 constexpr size_t kMostRows = kMostAxes + 1;
+// The step aside from the way to the mean, an axis at a time: fractions
+// of the golden ratio's multiples, so that no lattice direction is taken.
+constexpr std::array<double, kMostAxes> kAside = {
+    0x1p-26 * -0.118034, 0x1p-26 * 0.263932, 0x1p-26 * -0.354102, 0x1p-26 * 0.027864,
+    0x1p-26 * 0.409830,  0x1p-26 * -0.208204, 0x1p-26 * 0.173762, 0x1p-26 * -0.444272};
 
 // The rows around p as differences from it, each axis scaled by its own
 // power of two near 1 (a positive diagonal map: which simplices hold the
@@ -47,26 +52,26 @@ void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std
 // The first phase of the simplex method: d + 1 of the m vectors `v` (d
 // values each) with weights >= 0 summing to 1 that make `target`, the
 // artificial columns all out of the basis. Their positions in `basis`;
-// false when the method stops without them.
+// false when the method stops without them. The artificial columns are
+// not kept (they never enter again), and the method stops once they are
+// all out.
 bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
-    const size_t rowsOf = d + 1, artificial = m, rhs = m + rowsOf;
-    std::array<std::array<double, kMostAround + kMostRows + 1>, kMostRows> t{};
-    std::array<double, kMostAround + kMostRows + 1> cost{};
+    const size_t rowsOf = d + 1, rhs = m, stride = m + 1;
+    const uint32_t artificial = UINT32_MAX;
+    std::array<double, (kMostAround + 1) * kMostRows> t;
+    std::array<double, kMostAround + 1> cost{};
     for (size_t i = 0; i <= d; ++i) {
+        double* row = t.data() + i * stride;
         const double sign = i < d && target[i] < 0 ? -1 : 1;
         for (size_t j = 0; j < m; ++j)
-            t[i][j] = i < d ? sign * v[j * d + i] : 1;
-        t[i][rhs] = i < d ? sign * target[i] : 1;
-        t[i][artificial + i] = 1;
-        basis[i] = static_cast<uint32_t>(artificial + i);
+            row[j] = i < d ? sign * v[j * d + i] : 1;
+        row[rhs] = i < d ? sign * target[i] : 1;
+        for (size_t j = 0; j <= rhs; ++j)
+            cost[j] -= row[j];
+        basis[i] = artificial;
     }
-    for (size_t j = 0; j <= rhs; ++j) {
-        if (j >= artificial && j < rhs)
-            continue;
-        for (size_t i = 0; i <= d; ++i)
-            cost[j] -= t[i][j];
-    }
-    for (size_t step = 0; step < 8 * rowsOf + 16; ++step) {
+    size_t artificialsLeft = rowsOf;
+    for (size_t step = 0; step < 4 * rowsOf + 8 && artificialsLeft > 0; ++step) {
         size_t enter = rhs;
         double best = -1e-11;
         for (size_t j = 0; j < m; ++j)
@@ -75,13 +80,14 @@ bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, u
                 enter = j;
             }
         if (enter == rhs)
-            break;
+            return false;
         size_t leave = rowsOf;
         double ratio = 0;
         for (size_t i = 0; i <= d; ++i) {
-            if (!(t[i][enter] > 1e-12))
+            const double a = t[i * stride + enter];
+            if (!(a > 1e-12))
                 continue;
-            const double r = t[i][rhs] / t[i][enter];
+            const double r = t[i * stride + rhs] / a;
             if (leave == rowsOf || r < ratio) {
                 ratio = r;
                 leave = i;
@@ -89,25 +95,26 @@ bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, u
         }
         if (leave == rowsOf)
             return false;
-        const double pivot = t[leave][enter];
+        double* pivotRow = t.data() + leave * stride;
+        const double pivot = pivotRow[enter];
         for (size_t j = 0; j <= rhs; ++j)
-            t[leave][j] /= pivot;
+            pivotRow[j] /= pivot;
         for (size_t i = 0; i <= d; ++i) {
-            if (i == leave || t[i][enter] == 0)
+            double* row = t.data() + i * stride;
+            const double f = row[enter];
+            if (i == leave || f == 0)
                 continue;
-            const double f = t[i][enter];
             for (size_t j = 0; j <= rhs; ++j)
-                t[i][j] -= f * t[leave][j];
+                row[j] -= f * pivotRow[j];
         }
         const double f = cost[enter];
         for (size_t j = 0; j <= rhs; ++j)
-            cost[j] -= f * t[leave][j];
+            cost[j] -= f * pivotRow[j];
+        if (basis[leave] == artificial)
+            --artificialsLeft;
         basis[leave] = static_cast<uint32_t>(enter);
     }
-    for (size_t i = 0; i <= d; ++i)
-        if (basis[i] >= artificial)
-            return false;
-    return true;
+    return artificialsLeft == 0;
 }
 
 // A simplex of `around` holding p, in `out` (d + 1 rows).
@@ -126,7 +133,7 @@ bool simplexAround(std::span<const double> rows, size_t d, uint32_t p, std::span
         double mean = 0;
         for (size_t k = 0; k < m; ++k)
             mean += v[k * d + a];
-        target[a] = std::ldexp(mean / double(m), -20) + std::ldexp(1.0, -26) * (0.5 - std::fmod(0.618034 * double(a + 1), 1.0));
+        target[a] = mean / double(m) * 0x1p-20 + kAside[a];
     }
     std::array<uint32_t, kMostRows> basis;
     // When the first finds no simplex p is (in floating point) outside the

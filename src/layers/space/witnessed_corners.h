@@ -43,12 +43,15 @@ struct WitnessTuning {
     // When set, counts the witnesses given over the run (for tests).
     size_t* witnessesGiven = nullptr;
     // Simplices of each row's nearest rows (neighbour_simplices.h), for
-    // sets of this many rows and more up to this dimension, from this
+    // sets of this many rows and more (4-d, 10^3 uniform rows: 10 ms
+    // dearer; 10^4 as fast; 5-d 10^4 0.62 s to 0.53 s, one thread), up to
+    // this dimension (6-d 2 * 10^4 rows as fast; 7-d 2,000 and 8-d 1,000
+    // rows, whose rows are mostly corners, some 20 ms dearer), from this
     // many nearest rows (4-d, 10^5 uniform rows: 16 nearest left 3.3 rows
-    // hulled a row, 24 left 2.3, 32 left 1.9 but cost more in searches
-    // than they saved).
+    // hulled a row, 24 left 2.3, 32 left 1.9 but their searches cost more
+    // than they saved, on one thread and on 15).
     size_t simplicesFrom = 64;
-    size_t simplicesUpToDimension = 8;
+    size_t simplicesUpToDimension = 6;
     size_t nearestRows = 24;
 };
 
