@@ -204,7 +204,8 @@ void findNearestIn(size_t d, const Tree& tree, NearestRowsNd& nearest, size_t fr
 
 }  // namespace
 
-NearestRowsNd nearestRowsNd(std::span<const double> rows, size_t dimension, size_t perRow) {
+NearestRowsNd nearestRowsNd(std::span<const double> rows, size_t dimension, size_t perRow,
+                            const std::function<void()>& check) {
     NearestRowsNd nearest;
     nearest.perRow = std::min(perRow, kMostNearest);
     perRow = nearest.perRow;
@@ -214,11 +215,18 @@ NearestRowsNd nearestRowsNd(std::span<const double> rows, size_t dimension, size
         return nearest;
     const Tree tree = treeOf(rows, dimension);
     auto findFor = [&](size_t from, size_t to) { findNearestIn(dimension, tree, nearest, from, to); };
-    if (n < kPoolFrom)
-        findFor(0, n);
-    else
-        forOnPool(tbb::blocked_range<size_t>(0, n, 256),
-                  [&](const tbb::blocked_range<size_t>& r) { findFor(r.begin(), r.end()); });
+    // In slices of about 0.1 s on one thread (4-d), `check` between them.
+    const size_t slice = size_t{1} << 15;
+    for (size_t from = 0; from < n; from += slice) {
+        const size_t to = std::min(n, from + slice);
+        if (to - from < kPoolFrom)
+            findFor(from, to);
+        else
+            forOnPool(tbb::blocked_range<size_t>(from, to, 256),
+                      [&](const tbb::blocked_range<size_t>& r) { findFor(r.begin(), r.end()); });
+        if (check)
+            check();
+    }
     return nearest;
 }
 

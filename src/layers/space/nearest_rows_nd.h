@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct NearestRowsNd {
 };
 
 // The `perRow` nearest other rows of each of the `rows` (row-major,
-// `dimension` values a row, distinct), on the thread pool.
-NearestRowsNd nearestRowsNd(std::span<const double> rows, size_t dimension, size_t perRow);
+// `dimension` values a row, distinct), on the thread pool; `check` now and
+// then on the calling thread.
+NearestRowsNd nearestRowsNd(std::span<const double> rows, size_t dimension, size_t perRow,
+                            const std::function<void()>& check = {});
 
 }  // namespace hullpeel

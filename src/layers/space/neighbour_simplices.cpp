@@ -16,6 +16,8 @@ namespace {
 // A search reads this many nearest rows at most.
 constexpr size_t kMostAround = 40;
 constexpr size_t kMostRows = kMostAxes + 1;
+// About 0.1 s of searches on one thread (4-d).
+constexpr size_t kRowsBetweenChecks = size_t{1} << 15;
 // The step aside from the way to the mean, an axis at a time: fractions
 // of the golden ratio's multiples, so that no lattice direction is taken.
 constexpr std::array<double, kMostAxes> kAside = {
@@ -172,10 +174,11 @@ bool seek(NeighbourSimplices& s, std::span<const double> rows, uint32_t r, std::
     return false;
 }
 
-// seek(r) for each r of `which` wanted, on the pool where they are many.
+// seek(r) for each r of `which` wanted, on the pool where they are many;
+// `check` between slices, on the calling thread.
 template <class Wanted>
 void seekEach(NeighbourSimplices& s, std::span<const double> rows, std::span<const uint32_t> which,
-              std::span<const uint8_t> peeled, const Wanted& wanted) {
+              std::span<const uint8_t> peeled, const std::function<void()>& check, const Wanted& wanted) {
     std::atomic<size_t> searches{0}, found{0};
     auto range = [&](size_t from, size_t to) {
         size_t tried = 0, held = 0;
@@ -188,11 +191,16 @@ void seekEach(NeighbourSimplices& s, std::span<const double> rows, std::span<con
         searches += tried;
         found += held;
     };
-    if (which.size() < kPoolFrom)
-        range(0, which.size());
-    else
-        forOnPool(tbb::blocked_range<size_t>(0, which.size(), 256),
-                  [&](const tbb::blocked_range<size_t>& r) { range(r.begin(), r.end()); });
+    for (size_t from = 0; from < which.size(); from += kRowsBetweenChecks) {
+        const size_t to = std::min(which.size(), from + kRowsBetweenChecks);
+        if (to - from < kPoolFrom)
+            range(from, to);
+        else
+            forOnPool(tbb::blocked_range<size_t>(from, to, 256),
+                      [&](const tbb::blocked_range<size_t>& r) { range(r.begin(), r.end()); });
+        if (check)
+            check();
+    }
     s.searches += searches;
     s.found += found;
 }
@@ -222,23 +230,24 @@ bool inClosedSimplex(std::span<const double> rows, size_t dimension, std::span<c
     return true;
 }
 
-NeighbourSimplices neighbourSimplices(std::span<const double> rows, size_t dimension, size_t perRow) {
+NeighbourSimplices neighbourSimplices(std::span<const double> rows, size_t dimension, size_t perRow,
+                                      const std::function<void()>& check) {
     NeighbourSimplices s;
     s.dimension = dimension;
     const size_t n = rows.size() / dimension;
-    s.nearest = nearestRowsNd(rows, dimension, std::min(perRow, kMostAround));
+    s.nearest = nearestRowsNd(rows, dimension, std::min(perRow, kMostAround), check);
     s.corners.assign(n * (dimension + 1), NeighbourSimplices::kNone);
     s.hopeless.assign(n, 0);
     std::vector<uint32_t> all(n);
     std::iota(all.begin(), all.end(), 0u);
-    seekEach(s, rows, all, {}, [](uint32_t) { return true; });
+    seekEach(s, rows, all, {}, check, [](uint32_t) { return true; });
     return s;
 }
 
 void seekAgain(NeighbourSimplices& s, std::span<const double> rows, std::span<const uint32_t> left,
-               std::span<const uint8_t> peeled) {
+               std::span<const uint8_t> peeled, const std::function<void()>& check) {
     const size_t k = s.dimension + 1;
-    seekEach(s, rows, left, peeled, [&](uint32_t r) {
+    seekEach(s, rows, left, peeled, check, [&](uint32_t r) {
         if (!s.holds(r))
             return false;
         const uint32_t* c = s.corners.data() + size_t{r} * k;

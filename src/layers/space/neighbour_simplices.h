@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -37,14 +38,17 @@ struct NeighbourSimplices {
 };
 
 // Each row's `perRow` nearest rows and a first search for every row of
-// `rows` (row-major, distinct), on the thread pool.
-NeighbourSimplices neighbourSimplices(std::span<const double> rows, size_t dimension, size_t perRow);
+// `rows` (row-major, distinct), on the thread pool; `check` (the run's
+// progress call, or empty) now and then on the calling thread, here and
+// in seekAgain.
+NeighbourSimplices neighbourSimplices(std::span<const double> rows, size_t dimension, size_t perRow,
+                                      const std::function<void()>& check = {});
 
 // The rows of `left` (every row not peeled) whose simplex lost a row to
 // `peeled` (peeled[r] != 0) seek one again among their nearest rows not
 // peeled; a failed search leaves the row without one.
 void seekAgain(NeighbourSimplices& simplices, std::span<const double> rows, std::span<const uint32_t> left,
-               std::span<const uint8_t> peeled);
+               std::span<const uint8_t> peeled, const std::function<void()>& check = {});
 
 // Whether row q lies in the closed simplex of the d + 1 rows `corners`,
 // decided exactly (false when those rows are affinely dependent).

@@ -59,13 +59,13 @@ struct CoverState {
 
     // The first layer seeks a simplex for every row, the later ones for
     // the rows whose simplex lost a row.
-    void holdByNeighbours(std::span<const uint32_t> left, RunRecord& record) {
+    void holdByNeighbours(std::span<const uint32_t> left, const std::function<void()>& check, RunRecord& record) {
         PhaseClock clock;
         const size_t d = rows.dimension;
         if (simplices) {
-            seekAgain(*simplices, rows.coordinates, left, peeled);
+            seekAgain(*simplices, rows.coordinates, left, peeled, check);
         } else if (left.size() >= tuning.simplicesFrom && d <= tuning.simplicesUpToDimension) {
-            simplices = neighbourSimplices(rows.coordinates, d, tuning.nearestRows);
+            simplices = neighbourSimplices(rows.coordinates, d, tuning.nearestRows, check);
             peeled.assign(rows.size(), 0);
         } else {
             return;
@@ -81,7 +81,7 @@ struct CoverState {
         for (uint32_t r : lastCorners)
             if (!peeled.empty())
                 peeled[r] = 1;
-        holdByNeighbours(left, record);
+        holdByNeighbours(left, check, record);
         std::vector<uint32_t> candidates = candidatesOf(left);
         if (witnessDue(candidates.size()))
             witness(left, candidates, check);
