@@ -78,8 +78,8 @@ struct CoverState {
     std::vector<uint32_t> next(std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check,
                                RunRecord& record) {
         releasePeeled(cover, lastCorners);
-        for (uint32_t r : lastCorners)
-            if (!peeled.empty())
+        if (simplices)
+            for (uint32_t r : lastCorners)
                 peeled[r] = 1;
         holdByNeighbours(left, check, record);
         std::vector<uint32_t> candidates = candidatesOf(left);
