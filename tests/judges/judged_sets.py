@@ -99,6 +99,19 @@ def simplex_around(rows, dimension, reach):
     return corners + list(rows)
 
 
+def shell_rows(rng, dimension, radii, per_shell):
+    """Rows on spheres of the given radii around the origin, and the
+    origin, to two decimals: each layer peeled takes corners of the
+    simplices of nearest rows that hold the next layer's rows."""
+    rows = [(0,) * dimension]
+    for radius in radii:
+        for _ in range(per_shell):
+            x = [rng.gauss(0, 1) for _ in range(dimension)]
+            length = sum(v * v for v in x) ** 0.5
+            rows.append(tuple(round(100 * radius * v / length) for v in x))
+    return rows
+
+
 def base_sets():
     rng = random.Random(2026)
     sets = []
@@ -110,6 +123,8 @@ def base_sets():
     for d, n in ((5, 150), (6, 90), (7, 110), (8, 150)):
         sets.append(JudgedSet(f"random {d}-d, {n} points", lines_of(random_rows(rng, d, n), 6), small=False))
     sets.append(JudgedSet("rounded 4-d", lines_of(rounded_rows(rng, 4, 60), 1)))
+    sets.append(JudgedSet("4-d shells", lines_of(shell_rows(rng, 4, (4, 2, 1), 24), 2)))
+    sets.append(JudgedSet("5-d shells", lines_of(shell_rows(rng, 5, (4, 2), 40), 2), small=False))
     sets.append(JudgedSet("rounded 6-d", lines_of(rounded_rows(rng, 6, 40), 1)))
     sets.append(JudgedSet("lattice of a 4-cube, side 3", lines_of(lattice_rows(3, 4), 0)))
     sets.append(JudgedSet("lattice of a 5-cube, side 2, and its centre",
@@ -161,7 +176,7 @@ def shifted(value, by):
 
 
 def unit_sets():
-    picked = ["random 5-d", "rounded 4-d", "lattice of a 4-cube, side 3", "5-d points on three hyperplanes",
+    picked = ["random 5-d", "rounded 4-d", "4-d shells", "lattice of a 4-cube, side 3", "5-d points on three hyperplanes",
               "4-d copies", "a 5-d simplex around a 3-flat: a flat remainder", "random 8-d"]
     sets = [s for s in base_sets() if s.name in picked]
     return [in_units(s, unit) for s in sets for unit in ("times 1e-300", "times 1e300", "plus 1e6")]

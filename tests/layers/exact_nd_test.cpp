@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,21 +39,11 @@ std::vector<uint32_t> layersOf(const std::vector<double>& rows, size_t d, LayerE
     return hullpeel::convexLayers(PointRows{rows, d}, options);
 }
 
-// The exact engine with witnesses from 8 rows without one, so that these
-// small sets take the path of large ones (witnessed_corners.h); `given`
-// adds up the witnesses it gave.
-std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t d, size_t& given,
-                                        LayerEngine engine = LayerEngine::exact) {
+// The layers of the rows by an engine's peel with `tuning`; `record` as
+// the peel leaves it.
+std::vector<uint32_t> tunedLayersOf(const std::vector<double>& rows, size_t d, const hullpeel::WitnessTuning& tuning,
+                                    hullpeel::RunRecord& record, LayerEngine engine = LayerEngine::exact) {
     hullpeel::DistinctRows distinct = hullpeel::distinctRowsOf(PointRows{rows, d});
-    hullpeel::RunRecord record;
-    hullpeel::WitnessTuning tuning;
-    tuning.from = 8;
-    tuning.sampleSize = 64;
-    // One sample layer peeled: a lattice's deep set keeps rows inside.
-    tuning.firstShare = 0.05;
-    tuning.layersAhead = 1;
-    tuning.upToDimension = 8;
-    tuning.witnessesGiven = &given;
     std::vector<uint32_t> layers =
         engine == LayerEngine::exact
             ? hullpeel::exactLayersNd(distinct, rows.size() / d, LayerOptions{}, record, tuning)
@@ -61,6 +52,35 @@ std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t 
     for (uint32_t r : distinct.distinctOf)
         ofRows.push_back(layers[r]);
     return ofRows;
+}
+
+// The exact engine with witnesses from 8 rows without one, so that these
+// small sets take the path of large ones (witnessed_corners.h); `given`
+// adds up the witnesses it gave. The cover alone: neighbour simplices
+// would keep out the rows it is to witness.
+std::vector<uint32_t> witnessedLayersOf(const std::vector<double>& rows, size_t d, size_t& given,
+                                        LayerEngine engine = LayerEngine::exact) {
+    hullpeel::WitnessTuning tuning;
+    tuning.from = 8;
+    tuning.sampleSize = 64;
+    // One sample layer peeled: a lattice's deep set keeps rows inside.
+    tuning.firstShare = 0.05;
+    tuning.layersAhead = 1;
+    tuning.upToDimension = 8;
+    tuning.witnessesGiven = &given;
+    tuning.simplicesFrom = SIZE_MAX;
+    hullpeel::RunRecord record;
+    return tunedLayersOf(rows, d, tuning, record, engine);
+}
+
+// The exact engine with neighbour simplices from 8 rows and no cover
+// (neighbour_simplices.h); `record` counts their searches.
+std::vector<uint32_t> heldLayersOf(const std::vector<double>& rows, size_t d, hullpeel::RunRecord& record) {
+    hullpeel::WitnessTuning tuning;
+    tuning.from = SIZE_MAX;
+    tuning.simplicesFrom = 8;
+    tuning.simplicesUpToDimension = 8;
+    return tunedLayersOf(rows, d, tuning, record);
 }
 
 struct Transform {
@@ -174,7 +194,47 @@ TEST(ExactNd, RoundedSetsEqualAnExactProgramPerPoint) {
         EXPECT_EQ(layersOf(rows, d), expected) << d << "-d, family " << family;
         size_t given = 0;
         EXPECT_EQ(witnessedLayersOf(rows, d, given), expected) << d << "-d, family " << family << " with witnesses";
+        hullpeel::RunRecord record;
+        EXPECT_EQ(heldLayersOf(rows, d, record), expected) << d << "-d, family " << family << " with simplices";
     });
+}
+
+// Shells of radius 4, 2 and 1 around a centre, 4-d, two decimals: a
+// middle row's simplex of nearest rows takes outer rows, an inner row's
+// middle ones, so each layer peeled breaks the simplices of the next
+// layer's corners. A row kept out by a simplex that lost a corner would
+// be missing from its layer (and the peel would end without it).
+TEST(ExactNd, ARowWhoseSimplexLosesACornerSeeksAgainOrIsACandidate) {
+    const size_t d = 4, perShell = 18;
+    std::mt19937_64 rng(2026);
+    std::normal_distribution<double> gauss(0, 1);
+    std::vector<double> shells(d, 0.0);
+    for (double radius : {4.0, 2.0, 1.0})
+        for (size_t i = 0; i < perShell; ++i) {
+            std::vector<double> x(d);
+            double length = 0;
+            for (double& v : x) {
+                v = gauss(rng);
+                length += v * v;
+            }
+            for (double v : x)
+                shells.push_back(std::round(100 * radius * v / std::sqrt(length)) / 100);
+        }
+    const size_t rowCount = shells.size() / d;
+    for (const Transform& t : {Transform{"as is", 1, 0}, Transform{"times 2^-1000", std::ldexp(1.0, -1000), 0},
+                               Transform{"times 2^1000", std::ldexp(1.0, 1000), 0},
+                               Transform{"shifted by 1e6", 1, 1e6}}) {
+        std::vector<double> rows = shells;
+        for (double& v : rows)
+            v = v * t.scale + t.shift;
+        const std::vector<uint32_t> expected = layers_check::lpLayersNd(rows, d);
+        ASSERT_GE(*std::max_element(expected.begin(), expected.end()), 2u) << t.name;
+        hullpeel::RunRecord record;
+        EXPECT_EQ(heldLayersOf(rows, d, record), expected) << t.name;
+        // Rows were held, and simplices sought again after the first search of each row.
+        EXPECT_GT(record.profile.certificatesFound, 0u) << t.name;
+        EXPECT_GT(record.profile.certificateSearches, rowCount) << t.name;
+    }
 }
 
 // The certified hull's answer to "is q in the hull" against the program,

@@ -49,7 +49,7 @@ std::vector<uint32_t> run(const PointRows& points, const LayerOptions& options, 
                                                             tuning.keptNd && tuning.keptNd->hullsWanted
                                                                 ? &tuning.keptNd->hulls
                                                                 : nullptr)
-                                            : qhullLayersNd(rows, count, options, record);
+                                            : qhullLayersNd(rows, count, options, record, qhullEngineWitnesses());
         if (options.progress)
             options.progress({Phase::peeling, record.times.layers - 1, 0});
         layers.resize(count);

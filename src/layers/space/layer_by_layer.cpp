@@ -17,9 +17,8 @@ std::vector<uint32_t> layerByLayer(const DistinctRows& rows, size_t inputCount, 
     for (; !left.empty(); ++layer) {
         if (options.progress)
             options.progress({Phase::peeling, layer, inputLeft});
-        std::vector<uint32_t> found = cornersOf(left, layer, check);
+        std::vector<uint32_t> found = cornersOf(left, layer, check, record);
         checkLayerFound(found);
-        record.visits += left.size();
         for (uint32_t v : found) {
             layerOf[v] = layer;
             inputLeft -= rows.copies[v];

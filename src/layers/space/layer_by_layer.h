@@ -14,9 +14,11 @@
 namespace hullpeel {
 
 // The corners among the distinct rows `left`, as layer `layer`; `check` is
-// the run's progress call, for the hull to make now and then.
+// the run's progress call, for the hull to make now and then. It adds to
+// `record` the rows it hands its hull step (RunRecord::visits: fewer than
+// `left` where some are kept out) and its certificates.
 using LayerCorners = std::function<std::vector<uint32_t>(std::span<const uint32_t> left, uint32_t layer,
-                                                          const std::function<void()>& check)>;
+                                                          const std::function<void()>& check, RunRecord& record)>;
 
 // The layer of each distinct row of `rows`. Fills `record` but for `merging`.
 std::vector<uint32_t> layerByLayer(const DistinctRows& rows, size_t inputCount, const LayerOptions& options,

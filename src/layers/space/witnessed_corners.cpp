@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "space/deep_sample.h"
+#include "space/neighbour_simplices.h"
 #include "space/witness_cover.h"
 
 namespace hullpeel {
@@ -15,6 +17,8 @@ struct CoverState {
     WitnessTuning tuning;
     CandidateCorners cornersOf;
     WitnessCover cover;
+    std::optional<NeighbourSimplices> simplices;
+    std::vector<uint8_t> peeled;
     std::vector<uint32_t> lastCorners;
     size_t leastSinceWitness = 0;
     bool witnessedOnce = false;
@@ -23,7 +27,7 @@ struct CoverState {
         std::vector<uint32_t> candidates;
         candidates.reserve(left.size());
         for (uint32_t r : left)
-            if (!cover.isWitnessed(r))
+            if (!cover.isWitnessed(r) && !(simplices && simplices->holds(r)))
                 candidates.push_back(r);
         return candidates;
     }
@@ -53,12 +57,36 @@ struct CoverState {
         leastSinceWitness = candidates.size();
     }
 
-    std::vector<uint32_t> next(std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check) {
+    // The first layer seeks a simplex for every row, the later ones for
+    // the rows whose simplex lost a row.
+    void holdByNeighbours(std::span<const uint32_t> left, const std::function<void()>& check, RunRecord& record) {
+        PhaseClock clock;
+        const size_t d = rows.dimension;
+        if (simplices) {
+            seekAgain(*simplices, rows.coordinates, left, peeled, check);
+        } else if (left.size() >= tuning.simplicesFrom && d <= tuning.simplicesUpToDimension) {
+            simplices = neighbourSimplices(rows.coordinates, d, tuning.nearestRows, check);
+            peeled.assign(rows.size(), 0);
+        } else {
+            return;
+        }
+        record.profile.certificateSearches = simplices->searches;
+        record.profile.certificatesFound = simplices->found;
+        record.profile.certifying += clock.lap();
+    }
+
+    std::vector<uint32_t> next(std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check,
+                               RunRecord& record) {
         releasePeeled(cover, lastCorners);
+        if (simplices)
+            for (uint32_t r : lastCorners)
+                peeled[r] = 1;
+        holdByNeighbours(left, check, record);
         std::vector<uint32_t> candidates = candidatesOf(left);
         if (witnessDue(candidates.size()))
             witness(left, candidates, check);
         leastSinceWitness = std::min(leastSinceWitness, candidates.size());
+        record.visits += candidates.size();
         lastCorners = cornersOf(candidates, layer, check);
         return lastCorners;
     }
@@ -68,10 +96,9 @@ struct CoverState {
 
 LayerCorners witnessedCorners(const DistinctRows& rows, const WitnessTuning& tuning, CandidateCorners cornersOf) {
     auto state = std::make_shared<CoverState>(
-        CoverState{rows, tuning, std::move(cornersOf), emptyCover(rows.size(), rows.dimension), {}, 0, false});
-    return [state](std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check) {
-        return state->next(left, layer, check);
-    };
+        CoverState{rows, tuning, std::move(cornersOf), emptyCover(rows.size(), rows.dimension), {}, {}, {}, 0, false});
+    return [state](std::span<const uint32_t> left, uint32_t layer, const std::function<void()>& check,
+                   RunRecord& record) { return state->next(left, layer, check, record); };
 }
 
 }  // namespace hullpeel

@@ -1,11 +1,13 @@
-// A layer's corners found among the rows left without a witness
-// (witness_cover.h): the cover is made from a deep set (deep_sample.h) a
-// few layers inside the rows left, so that a layer's hull sees about the
-// next few layers' rows; it is made again, for the rows without a
-// witness, when peeled simplices have brought back as many rows as it
-// kept out. The rows without a witness have the hull of all rows left,
-// so the corners are the same; a flat remainder's frame is chosen among
-// them (the same flat, perhaps other frame rows).
+// A layer's corners found among the rows left without a witness: rows in
+// a simplex of their nearest rows (neighbour_simplices.h) or in one of
+// the witness cover (witness_cover.h) are kept out. The cover is made
+// from a deep set (deep_sample.h) a few layers inside the rows left, so
+// that a layer's hull sees about the next few layers' rows; it is made
+// again, for the rows without a witness, when peeled simplices have
+// brought back as many rows as it kept out. The rows without a witness
+// have the hull of all rows left, so the corners are the same; a flat
+// remainder's frame is chosen among them (the same flat, perhaps other
+// frame rows).
 #pragma once
 
 #include <cstddef>
@@ -40,7 +42,28 @@ struct WitnessTuning {
     size_t upToDimension = 4;
     // When set, counts the witnesses given over the run (for tests).
     size_t* witnessesGiven = nullptr;
+    // Simplices of each row's nearest rows (neighbour_simplices.h), for
+    // sets of this many rows and more (4-d, 10^3 uniform rows: 10 ms
+    // dearer; 10^4 as fast; 5-d 10^4 0.62 s to 0.53 s, one thread), up to
+    // this dimension (6-d 2 * 10^4 rows as fast; 7-d 2,000 and 8-d 1,000
+    // rows, whose rows are mostly corners, some 20 ms dearer), from this
+    // many nearest rows (4-d, 10^5 uniform rows: 16 nearest left 3.3 rows
+    // hulled a row, 24 left 2.3, 32 left 1.9 but their searches cost more
+    // than they saved, on one thread and on 15).
+    size_t simplicesFrom = 64;
+    size_t simplicesUpToDimension = 6;
+    size_t nearestRows = 24;
 };
+
+// The qhull engine's: no neighbour simplices. Its hull of fewer rows was
+// no faster (4-d, 10^5 uniform rows: 4.31 s against 4.20 s), and a
+// floating hull of a smaller input may decide rows near a common
+// hyperplane otherwise.
+inline WitnessTuning qhullEngineWitnesses() {
+    WitnessTuning tuning;
+    tuning.simplicesFrom = SIZE_MAX;
+    return tuning;
+}
 
 // The corners among `candidates` (rows left, every row left without a
 // witness among them), as layer `layer`.

@@ -20,7 +20,7 @@ struct RouteProfile {
     uint32_t blocks = 0;          // of the triangulation
     double marginPerPoint = 0;    // points triangulated in a block not their own, / points triangulated
     size_t onBlockHulls = 0;      // points on their block's hull, candidates throughout
-    size_t certificateSearches = 0;  // for a tetrahedron of points left around a candidate
+    size_t certificateSearches = 0;  // for a tetrahedron (a simplex from 4-d on) of points left around a candidate
     size_t certificatesFound = 0;    // each keeps its candidate out of the hulls until a corner is peeled
     double certifying = 0;           // seconds of the searches and of the checks of standing certificates
 };
