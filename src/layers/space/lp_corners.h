@@ -21,12 +21,13 @@ namespace hullpeel {
 struct LpCornerTuning {
     // Fewer rows are hulled as they are: the rounds' start costs more.
     size_t from = 64;
-    // In 4 dimensions the certified hull with witnesses costs less work
-    // (uniform cube, 10^5 points, load 17: 5.4 s on one thread and 5.0 s
-    // on four against 15.1 s and 5.2 s row by row), so this route takes
-    // 4 dimensions only on many threads (2.3 s against 4.1 s on fifteen).
+    // In 4 dimensions the certified hull costs less work on one thread
+    // (uniform cube, 10^5 points, six decimals, the neighbour simplices
+    // on, load 8-13: 5.2 s against 7.0 s row by row), and this route less
+    // from two on (2.35 s against 3.1-4.3 s on two, 1.4-1.6 s against
+    // 2.7 s on four; Gaussian on two: 2.5 s against 3.2 s).
     size_t fromDimension = 5;
-    unsigned fourDimensionsFromThreads = 8;
+    unsigned fourDimensionsFromThreads = 2;
     // The first round's rows; each round takes twice as many.
     size_t firstRound = 1024;
     // When set, counts the rows handed to the hull over the run (for tests).
