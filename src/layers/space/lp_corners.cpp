@@ -280,8 +280,7 @@ struct LayerLp {
 bool takesLpCorners(const LpCornerTuning& tuning, size_t dimension, size_t candidates) {
     if (candidates < tuning.from)
         return false;
-    return dimension >= tuning.fromDimension ||
-           (dimension == 4 && poolConcurrency() >= tuning.fourDimensionsFromThreads);
+    return dimension >= tuning.fromDimension;
 }
 
 std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32_t> candidates,

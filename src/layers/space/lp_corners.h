@@ -21,13 +21,15 @@ namespace hullpeel {
 struct LpCornerTuning {
     // Fewer rows are hulled as they are: the rounds' start costs more.
     size_t from = 64;
-    // In 4 dimensions the certified hull costs less work on one thread
-    // (uniform cube, 10^5 points, six decimals, the neighbour simplices
-    // on, load 8-13: 5.2 s against 7.0 s row by row), and this route less
-    // from two on (2.35 s against 3.1-4.3 s on two, 1.4-1.6 s against
-    // 2.7 s on four; Gaussian on two: 2.5 s against 3.2 s).
-    size_t fromDimension = 5;
-    unsigned fourDimensionsFromThreads = 2;
+    // From 4 dimensions. In 4-d the certified hull was the cheaper on few
+    // threads before the neighbour simplices kept most rows out; now this
+    // route costs as little on one thread (uniform 10^5 points, six
+    // decimals, side by side, load 9: 3.6-4.1 s against 3.4-3.7 s; Gaussian
+    // 3.1-3.4 s against 3.3-3.8 s; Gaussian to one decimal 1.4 s against
+    // 5.7 s, where the certified hull falls back to the triangulation;
+    // integers 0..19, 20,000 rows: 0.67 s against 0.78 s) and
+    // less from two (2.35 s against 3.1-4.3 s; 1.4-1.6 s against 2.7 s on four).
+    size_t fromDimension = 4;
     // The first round's rows; each round takes twice as many.
     size_t firstRound = 1024;
     // When set, counts the rows handed to the hull over the run (for tests).
