@@ -38,7 +38,10 @@ public:
         : p_(std::move(p)), next_(p_.size(), kNone), wholeBound_(boundOf(p_)) {}
 
     std::optional<std::vector<uint32_t>> run() {
-        if (p_.size() < 4 || !start())
+        if (p_.size() < 4)
+            return std::nullopt;
+        faces_.reserve(2 * p_.size());
+        if (!start())
             return std::nullopt;
         startsAt_.assign(p_.size(), kNone);
         endsAt_.assign(p_.size(), kNone);
@@ -91,17 +94,22 @@ private:
     }
 
     uint32_t newFace(uint32_t a, uint32_t b, uint32_t c) {
-        Face face;
-        face.v = {a, b, c};
-        face.plane = FacePlane(p_[a], p_[b], p_[c]);
+        uint32_t f;
         if (!free_.empty()) {
-            uint32_t f = free_.back();
+            f = free_.back();
             free_.pop_back();
-            faces_[f] = face;
-            return f;
+        } else {
+            f = static_cast<uint32_t>(faces_.size());
+            faces_.emplace_back();
         }
-        faces_.push_back(face);
-        return static_cast<uint32_t>(faces_.size() - 1);
+        Face& face = faces_[f];
+        face.v = {a, b, c};
+        face.nb = {kNone, kNone, kNone};
+        face.outside = kNone;
+        face.visible = face.hidden = 0;
+        face.alive = true;
+        face.plane = FacePlane(p_[a], p_[b], p_[c]);
+        return f;
     }
 
     // The index of the edge from -> to in face f, or 3.
