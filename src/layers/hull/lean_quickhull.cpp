@@ -13,6 +13,8 @@ namespace {
 
 using namespace lean;
 
+constexpr size_t kReservedFor = size_t{1} << 16;
+
 struct Face {
     std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside
     std::array<uint32_t, 3> nb{kNone, kNone, kNone};  // nb[i]: the face across the edge v[i] -> v[i + 1]
@@ -40,7 +42,9 @@ public:
     std::optional<std::vector<uint32_t>> run() {
         if (p_.size() < 4)
             return std::nullopt;
-        faces_.reserve(2 * p_.size());
+        // Room for a hull of every point, up to the size of a layer's final
+        // hull; a large subset with few corners would only reserve memory.
+        faces_.reserve(2 * std::min<size_t>(p_.size(), kReservedFor));
         if (!start())
             return std::nullopt;
         startsAt_.assign(p_.size(), kNone);
