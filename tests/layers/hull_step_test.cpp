@@ -309,10 +309,13 @@ TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
             candidates.push_back(i);
         }
         hullpeel::Witnesses witnesses(points.size());
-        std::vector<uint32_t> kept =
-            hullpeel::candidatesWithoutWitness(points, adjacency, layerOf, kLeft, candidates, witnesses);
+        std::vector<uint8_t> isCandidate(points.size(), 1);
+        std::vector<uint32_t> kept = hullpeel::candidatesWithoutWitness(points, adjacency, layerOf, kLeft, candidates,
+                                                                        witnesses, isCandidate);
         std::set<uint32_t> keptSet(kept.begin(), kept.end());
         for (uint32_t c : candidates) {
+            // Kept out of the hull exactly when out of the candidates.
+            EXPECT_EQ(isCandidate[c], keptSet.count(c)) << "point " << c;
             if (keptSet.count(c))
                 continue;
             ++keptOut;

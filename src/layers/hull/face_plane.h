@@ -32,20 +32,23 @@ inline Coordinates coordinatesOf(const ExactPoint& p) { return {p.x(), p.y(), p.
 // that bound's range (a far point's face, or one in a cluster far from
 // magnitude 1), or where it cannot decide, the scaled filter
 // (scaled_orientation.h) tries before CGAL's exact test decides.
+// The face's first point is kept beside the minors (and the magnitudes
+// are taken again where the whole bound cannot decide), so that a test
+// reads the face and the point tested alone: on 129 final hulls of 10^6
+// cube points (one pinned core, best of five, three runs side by side)
+// the lean hull took 0.183-0.188 s of processor time against 0.201-0.209 s.
 struct FacePlane {
     double m10 = 0, m20 = 0, m21 = 0;  // of q - p and r - p
-    double maxX = 0, maxY = 0, maxZ = 0;
+    double px = 0, py = 0, pz = 0;
 
     FacePlane() = default;
-    FacePlane(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r) {
-        double pqx = q.x() - p.x(), pqy = q.y() - p.y(), pqz = q.z() - p.z();
-        double prx = r.x() - p.x(), pry = r.y() - p.y(), prz = r.z() - p.z();
+    FacePlane(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r)
+        : px(p.x()), py(p.y()), pz(p.z()) {
+        double pqx = q.x() - px, pqy = q.y() - py, pqz = q.z() - pz;
+        double prx = r.x() - px, pry = r.y() - py, prz = r.z() - pz;
         m10 = pqy * prz - pry * pqz;
         m20 = pqx * prz - prx * pqz;
         m21 = pqx * pry - prx * pqy;
-        maxX = std::max(std::abs(pqx), std::abs(prx));
-        maxY = std::max(std::abs(pqy), std::abs(pry));
-        maxZ = std::max(std::abs(pqz), std::abs(prz));
     }
 
     // orientation(p, q, r, s) == POSITIVE, with `wholeBound` the hull's
@@ -53,29 +56,36 @@ struct FacePlane {
     // rest pay for their own magnitudes.
     bool above(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s,
                double wholeBound) const {
-        double psx = s.x() - p.x(), psy = s.y() - p.y(), psz = s.z() - p.z();
+        double psx = s.x() - px, psy = s.y() - py, psz = s.z() - pz;
         double det = psx * m10 - m20 * psy + m21 * psz;
         if (det > wholeBound)
             return true;
         if (det < -wholeBound)
             return false;
-        double mx = std::max(maxX, std::abs(psx)), my = std::max(maxY, std::abs(psy)),
-               mz = std::max(maxZ, std::abs(psz));
-        if (std::optional<int> sign = staticOrientationSign(det, mx, my, mz))
-            return *sign > 0;
-        return aboveWhereUncertain(p, q, r, s);
+        return aboveByOwnBound(p, q, r, s, det);
     }
 
     // orientation(p, q, r, s) == NEGATIVE, the same way.
     bool below(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r, const ExactPoint& s,
                double wholeBound) const {
-        double psx = s.x() - p.x(), psy = s.y() - p.y(), psz = s.z() - p.z();
+        double psx = s.x() - px, psy = s.y() - py, psz = s.z() - pz;
         double det = psx * m10 - m20 * psy + m21 * psz;
         if (det < -wholeBound)
             return true;
         if (det > wholeBound)
             return false;
         return orientationSign(coordinatesOf(p), coordinatesOf(q), coordinatesOf(r), coordinatesOf(s)) < 0;
+    }
+
+    // The test's own magnitudes, as CGAL's filter takes them.
+    [[gnu::noinline]] static bool aboveByOwnBound(const ExactPoint& p, const ExactPoint& q, const ExactPoint& r,
+                                                  const ExactPoint& s, double det) {
+        auto most = [&](int axis) {
+            return std::max({std::abs(q[axis] - p[axis]), std::abs(r[axis] - p[axis]), std::abs(s[axis] - p[axis])});
+        };
+        if (std::optional<int> sign = staticOrientationSign(det, most(0), most(1), most(2)))
+            return *sign > 0;
+        return aboveWhereUncertain(p, q, r, s);
     }
 
     // Out of line: with this rare path inside it, the compiler stopped

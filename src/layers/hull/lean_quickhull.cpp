@@ -13,6 +13,8 @@ namespace {
 
 using namespace lean;
 
+constexpr size_t kReservedFor = size_t{1} << 16;
+
 struct Face {
     std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside
     std::array<uint32_t, 3> nb{kNone, kNone, kNone};  // nb[i]: the face across the edge v[i] -> v[i + 1]
@@ -38,7 +40,12 @@ public:
         : p_(std::move(p)), next_(p_.size(), kNone), wholeBound_(boundOf(p_)) {}
 
     std::optional<std::vector<uint32_t>> run() {
-        if (p_.size() < 4 || !start())
+        if (p_.size() < 4)
+            return std::nullopt;
+        // Room for a hull of every point, up to the size of a layer's final
+        // hull; a large subset with few corners would only reserve memory.
+        faces_.reserve(2 * std::min<size_t>(p_.size(), kReservedFor));
+        if (!start())
             return std::nullopt;
         startsAt_.assign(p_.size(), kNone);
         endsAt_.assign(p_.size(), kNone);
@@ -91,17 +98,22 @@ private:
     }
 
     uint32_t newFace(uint32_t a, uint32_t b, uint32_t c) {
-        Face face;
-        face.v = {a, b, c};
-        face.plane = FacePlane(p_[a], p_[b], p_[c]);
+        uint32_t f;
         if (!free_.empty()) {
-            uint32_t f = free_.back();
+            f = free_.back();
             free_.pop_back();
-            faces_[f] = face;
-            return f;
+        } else {
+            f = static_cast<uint32_t>(faces_.size());
+            faces_.emplace_back();
         }
-        faces_.push_back(face);
-        return static_cast<uint32_t>(faces_.size() - 1);
+        Face& face = faces_[f];
+        face.v = {a, b, c};
+        face.nb = {kNone, kNone, kNone};
+        face.outside = kNone;
+        face.visible = face.hidden = 0;
+        face.alive = true;
+        face.plane = FacePlane(p_[a], p_[b], p_[c]);
+        return f;
     }
 
     // The index of the edge from -> to in face f, or 3.

@@ -25,15 +25,32 @@ void admitPoint(Admission& admission, std::span<const uint32_t> layerOf, uint32_
     }
 }
 
+namespace {
+
+// A point out of the candidates with a certificate has all four of it
+// left (it would have been admitted when one was taken off): it stays out
+// while `v`, taken off, is not one of them.
+bool standsWithout(const Witnesses& witnesses, uint32_t u, uint32_t v) {
+    if (witnesses.of.empty())
+        return false;
+    const std::array<uint32_t, 4>& w = witnesses.of[u];
+    return w[0] != kNoWitness && w[0] != v && w[1] != v && w[2] != v && w[3] != v;
+}
+
+}  // namespace
+
 // A neighbour is taken by whichever thread marks it first. Walking the
 // neighbours takes a cache miss or two each: at 10^6 cube points this
 // loop was 0.67 s on the calling thread of a 6 s run.
 void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, const Adjacency& adjacency,
-                       std::span<const uint32_t> layerOf, bool spatialOrder) {
+                       std::span<const uint32_t> layerOf, const Witnesses& witnesses, bool spatialOrder) {
     if (!spatialOrder || from.size() < kAdmitOnThreadsFrom) {
         for (uint32_t v : from)
             for (uint32_t u : adjacency.of(v))
-                admitPoint(admission, layerOf, u);
+                if (layerOf[u] == kNoLayer && !admission.isCandidate[u] && !standsWithout(witnesses, u, v)) {
+                    admission.isCandidate[u] = 1;
+                    admission.added.push_back(u);
+                }
         return;
     }
     using Taken = std::vector<uint32_t>;
@@ -45,7 +62,7 @@ void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, con
                 for (uint32_t u : adjacency.of(from[k])) {
                     std::atomic_ref<uint8_t> mark(isCandidate[u]);
                     if (layerOf[u] == kNoLayer && mark.load(std::memory_order_relaxed) == 0 &&
-                        mark.exchange(1, std::memory_order_relaxed) == 0)
+                        !standsWithout(witnesses, u, from[k]) && mark.exchange(1, std::memory_order_relaxed) == 0)
                         own.push_back(u);
                 }
             return own;
@@ -61,7 +78,7 @@ void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool 
     std::vector<uint32_t>& added = admission.added;
     size_t old = candidates.size();
     if (spatialOrder)
-        std::sort(added.begin(), added.end());
+        sortOnPoolIfLarge(added.begin(), added.end());
     candidates.insert(candidates.end(), added.begin(), added.end());
     if (spatialOrder)
         std::inplace_merge(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(old),
@@ -70,20 +87,20 @@ void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool 
 }
 
 std::span<const uint32_t> candidatesToHull(std::span<const Point3> points, const Adjacency& adjacency,
-                                           std::span<const uint32_t> layerOf, std::span<const uint32_t> candidates,
-                                           bool certify, Witnesses& witnesses, std::vector<uint32_t>& hulled,
+                                           std::span<const uint32_t> layerOf, std::vector<uint32_t>& candidates,
+                                           Admission& admission, bool certify, Witnesses& witnesses,
                                            RunRecord& record) {
     if (candidates.empty())
         throw std::logic_error("convexLayers: no candidates while points are left");
-    std::span<const uint32_t> subset = candidates;
     if (certify) {
         PhaseClock clock;
-        hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates, witnesses);
+        std::vector<uint32_t> hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates,
+                                                                witnesses, admission.isCandidate);
+        candidates.swap(hulled);
         record.profile.certifying += clock.lap();
-        subset = hulled;
     }
-    record.visits += subset.size();
-    return subset;
+    record.visits += candidates.size();
+    return candidates;
 }
 
 }  // namespace hullpeel

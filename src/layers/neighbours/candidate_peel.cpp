@@ -32,7 +32,9 @@ constexpr unsigned kOverlapFromThreads = 4;
 // touches a point already peeled. The first layer is the extreme points
 // of all the points, and from then on the candidates are the points left
 // next to a peeled point: each layer adds the unpeeled neighbours of its
-// points.
+// points. A candidate inside the tetrahedron of four points left is not
+// extreme either: it leaves the candidates until one of the four is
+// peeled, a neighbour, which admits it again (candidate_admission.h).
 std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjacency& adjacency,
                                      std::span<const uint32_t> copies, size_t inputLeft, const PeelStart& start,
                                      const HullStep& step, const LayerOptions& options, RunRecord& record) {
@@ -45,7 +47,6 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     std::vector<uint32_t> layerOf(count, kNoLayer);
     Admission admission{std::vector<uint8_t>(count, 0), {}};
     std::vector<uint32_t> candidates, found = start.found;
-    std::vector<uint32_t> hulled;
     Witnesses witnesses(start.certify ? count : 0);
     seedWitnesses(adjacency, witnesses);
     size_t distinctLeft = count;
@@ -64,7 +65,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
     for (uint32_t u : adjacency.onBlockHulls)
         admitPoint(admission, layerOf, u);
     while (true) {
-        admitNeighboursOf(admission, found, adjacency, layerOf, start.spatialOrder);
+        admitNeighboursOf(admission, found, adjacency, layerOf, witnesses, start.spatialOrder);
         joinAdmitted(admission, candidates, start.spatialOrder);
         if (distinctLeft == 0)
             break;
@@ -72,7 +73,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         if (options.progress)
             options.progress({Phase::peeling, layer, inputLeft});
         std::span<const uint32_t> subset =
-            candidatesToHull(points, adjacency, layerOf, candidates, start.certify, witnesses, hulled, record);
+            candidatesToHull(points, adjacency, layerOf, candidates, admission, start.certify, witnesses, record);
         found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer, check)
                                    : layerExtremePoints(points, subset, step, layer, check);
         checkLayerFound(found);

@@ -71,7 +71,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
     size_t seenLeft = count - start.found.size();  // neither peeled nor taken off
     for (uint32_t u : adjacency.onBlockHulls)
         admitPoint(admission, layerOf, u);
-    admitNeighboursOf(admission, start.found, adjacency, layerOf, true);
+    admitNeighboursOf(admission, start.found, adjacency, layerOf, witnesses, true);
     joinAdmitted(admission, candidates, true);
     // The caller's progress, only ever called on its own thread, which
     // may be the one that runs the parts or the one on the final hull.
@@ -93,16 +93,15 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
         auto partsOfNext = [&] {
             if (seenLeft == 0)
                 return;
-            std::vector<uint32_t> hulled;
             std::span<const uint32_t> subset =
-                candidatesToHull(points, adjacency, layerOf, candidates, start.certify, witnesses, hulled, record);
+                candidatesToHull(points, adjacency, layerOf, candidates, admission, start.certify, witnesses, record);
             nextKept = orderedPartCorners(points, subset, step, check);
             checkLayerFound(nextKept);
             for (uint32_t v : nextKept)
                 layerOf[v] = kTaken;
             seenLeft -= nextKept.size();
             keepUnpeeled(candidates, layerOf);
-            admitNeighboursOf(admission, nextKept, adjacency, layerOf, true);
+            admitNeighboursOf(admission, nextKept, adjacency, layerOf, witnesses, true);
             joinAdmitted(admission, candidates, true);
         };
         auto finalHull = [&] {

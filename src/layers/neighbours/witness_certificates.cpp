@@ -275,7 +275,8 @@ void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses) {
 
 std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
                                                std::span<const uint32_t> layerOf, uint32_t unpeeled,
-                                               std::span<const uint32_t> candidates, Witnesses& witnesses) {
+                                               std::span<const uint32_t> candidates, Witnesses& witnesses,
+                                               std::span<uint8_t> isCandidate) {
     std::vector<uint8_t> keep(candidates.size());
     std::atomic<size_t> attempts{0}, found{0};
     auto decide = [&](size_t from, size_t to) {
@@ -285,8 +286,10 @@ std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, c
             std::array<uint32_t, 4>& w = witnesses.of[c];
             if (w[0] != kNoWitness) {
                 if (layerOf[w[0]] == unpeeled && layerOf[w[1]] == unpeeled && layerOf[w[2]] == unpeeled &&
-                    layerOf[w[3]] == unpeeled)
+                    layerOf[w[3]] == unpeeled) {
+                    isCandidate[c] = 0;
                     continue;
+                }
                 w[0] = kNoWitness;
             } else if (witnesses.hopeless[c]) {
                 keep[k] = 1;
@@ -294,6 +297,7 @@ std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, c
             }
             ++tried;
             if (certify(points, adjacency, layerOf, unpeeled, c, w)) {
+                isCandidate[c] = 0;
                 ++certified;
             } else {
                 witnesses.hopeless[c] = 1;

@@ -59,10 +59,12 @@ bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<con
 void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses);
 
 // The candidates, in their order, without those whose certificate stands
-// or can be found now among their unpeeled neighbours. Point i is left
-// (unpeeled) when layerOf[i] == `unpeeled`.
+// or can be found now among their unpeeled neighbours, which are marked 0
+// in `isCandidate`. Point i is left (unpeeled) when layerOf[i] ==
+// `unpeeled`.
 std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
                                                std::span<const uint32_t> layerOf, uint32_t unpeeled,
-                                               std::span<const uint32_t> candidates, Witnesses& witnesses);
+                                               std::span<const uint32_t> candidates, Witnesses& witnesses,
+                                               std::span<uint8_t> isCandidate);
 
 }  // namespace hullpeel
