@@ -8,8 +8,6 @@
 // points, between two of them (on edges and faces) and around them.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -21,6 +19,7 @@
 #include "engine_checks.h"
 #include "hullpeel/any_dimension.h"
 #include "hullpeel/peeling_depth.h"
+#include "processor_time.h"
 #include "rational_reference.h"
 #include "uniform_rows.h"
 
@@ -139,14 +138,6 @@ TEST(DdalphaConvention, NoHullOfTheLastFourRowsOrFewer) {
     std::vector<PlainPoint> copies(5, PlainPoint{1, 1, 1});
     EXPECT_EQ(hullpeel::peelingDepth(layers_check::asPoints(copies), layers_check::asPoints(queries), options),
               (std::vector<uint32_t>{1, 0, 0}));
-}
-
-// The processor seconds of this process, every thread's.
-double processorSeconds() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
-    return seconds(use.ru_utime) + seconds(use.ru_stime);
 }
 
 // One thread asked, one thread used: the 5-d data rows' depths peel row by

@@ -16,6 +16,31 @@
 
 namespace hullpeel {
 
+namespace {
+
+// The threads each of `count` workers' loops may take, 0 for no limit:
+// `loopThreads` when the caller gave fewer than the machine's; else the
+// caller's small run's, or the arena of the run it works in (runOnPool),
+// shared among the workers, when the run asked for fewer than the
+// machine's. A run asking for every thread leaves the loops free, as they
+// were.
+unsigned workerLoopThreads(unsigned count, unsigned loopThreads) {
+    if (loopThreads > 0 && loopThreads < usableThreads(0))
+        return loopThreads;
+    if (!poolUsable())
+        return 0;
+    unsigned runThreads = 0;
+    if (smallRun)
+        runThreads = usableThreads(smallRun->requested);
+    else if (tbb::this_task_arena::current_thread_index() != tbb::task_arena::not_initialized)
+        runThreads = static_cast<unsigned>(std::max(1, tbb::this_task_arena::max_concurrency()));
+    if (runThreads == 0 || runThreads >= usableThreads(0))
+        return 0;
+    return std::max(1u, runThreads / std::max(1u, count));
+}
+
+}  // namespace
+
 void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
                      const std::function<void()>& tick, unsigned loopThreads) {
     std::mutex mutex;
@@ -23,19 +48,21 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
     std::atomic<bool> stop{false};
     unsigned running = 0;
     std::exception_ptr failure;
-    // A worker's loops keep to `loopThreads`, or else to the threads of
-    // the caller's small run (pool_use.h): one, and they run on the worker
-    // alone; more, in an arena of that many a worker. Outside any arena
-    // they took every hardware thread.
-    const SmallRun* caller = smallRun;
-    const bool ownLimit = loopThreads > 0 && loopThreads < usableThreads(0);
+    // Default stacks (8 MiB under the usual ulimit -s); one thread is
+    // always tried.
+    count = std::max(1u, affordableThreads(count, size_t{8} << 20));
+    // A worker's loops keep to the threads of the run, as small runs do
+    // (pool_use.h): one, and they run on the worker alone; more, in an
+    // arena of that many a worker. Outside any arena they took every
+    // hardware thread, whatever the run asked.
+    const unsigned limit = workerLoopThreads(count, loopThreads);
     auto body = [&] {
         try {
             touchThreadLocals();
             SmallRun own;
-            own.requested = ownLimit ? loopThreads : caller ? caller->requested : 0;
-            own.alone = ownLimit ? loopThreads == 1 : caller && caller->alone;
-            const SmallRunRestore restore{std::exchange(smallRun, ownLimit || caller ? &own : nullptr)};
+            own.requested = limit;
+            own.alone = limit == 1;
+            const SmallRunRestore restore{std::exchange(smallRun, limit > 0 ? &own : nullptr)};
             work(stop);
         } catch (...) {
             std::lock_guard lock(mutex);
@@ -49,12 +76,9 @@ void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<
     };
     std::vector<std::thread> threads;
     std::exception_ptr startFailure, tickFailure;
-    // Default stacks (8 MiB under the usual ulimit -s); one thread is
-    // always tried.
-    count = std::max(1u, affordableThreads(count, size_t{8} << 20));
     try {
-        threads.reserve(count == 0 ? 1 : count);
-        for (unsigned i = 0; i < (count == 0 ? 1u : count); ++i) {
+        threads.reserve(count);
+        for (unsigned i = 0; i < count; ++i) {
             {
                 std::lock_guard lock(mutex);
                 ++running;

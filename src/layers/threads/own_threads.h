@@ -21,7 +21,8 @@ namespace hullpeel {
 // a worker throws or `tick` throws. The exception of `tick`, else the
 // first of a worker, is rethrown once every thread has ended. Each
 // worker's loops on the pool (pool_use.h) keep to `loopThreads` threads
-// (0 or the machine's: as the caller's run).
+// (0 or the machine's: to their share of the caller's run's threads, its
+// arena's or its small run's, when it asked for fewer than the machine's).
 void runOnOwnThreads(unsigned count, const std::function<void(const std::atomic<bool>& stop)>& work,
                      const std::function<void()>& tick, unsigned loopThreads = 0);
 
