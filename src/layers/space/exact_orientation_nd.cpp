@@ -3,6 +3,8 @@
 // is for (points on a common facet, lattice points).
 #include "space/exact_orientation_nd.h"
 
+#include "space/four_axes_filter.h"
+
 #include <CGAL/Gmpq.h>
 #include <CGAL/Interval_nt.h>
 
@@ -128,6 +130,9 @@ int exactSign(std::span<const double* const> points, std::span<const uint32_t> a
 }  // namespace
 
 int orientationOnAxes(std::span<const double* const> points, std::span<const uint32_t> axes) {
+    if (axes.size() == 4)
+        if (int sign = filteredSignOnFourAxes(points, axes))
+            return sign;
     {
         CGAL::Protect_FPU_rounding<true> upward;
         if (int sign = intervalSign(points, axes))

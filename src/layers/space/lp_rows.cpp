@@ -84,12 +84,14 @@ using Four = double __attribute__((vector_size(4 * sizeof(double))));
 // the additions' latency); no fused multiply-add, so each sum is a row's
 // loop's. Rows past the last are the zeros after it: at most
 // kAlongLanes - 1 are read. The largest is kept on the way, in the lanes
-// (a pass of its own took a third of the scan's time).
-template <class Lanes, size_t W>
+// (a pass of its own took a third of the scan's time). D, when not 0, is
+// rows.d known to the compiler: the axes' pointers and h's broadcasts then
+// stay in registers across the blocks.
+template <class Lanes, size_t W, size_t D>
 __attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const double* h, double offset,
                                                      size_t first, size_t n, double* out) {
     static_assert(2 * W <= kAlongLanes && kAlongBlock % (2 * W) == 0);
-    const size_t d = rows.d;
+    const size_t d = D != 0 ? D : rows.d;
     const double* axis[kMostAxes];
     for (size_t a = 0; a < d; ++a)
         axis[a] = rows.axis[a].data() + first;
@@ -126,13 +128,18 @@ __attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const
 }
 
 double alongNarrow(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
-    return alongIn<Two, 2>(rows, h, offset, first, n, out);
+    return alongIn<Two, 2, 0>(rows, h, offset, first, n, out);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) double alongWide(const AxisRows& rows, const double* h, double offset, size_t first,
                                                  size_t n, double* out) {
-    return alongIn<Four, 4>(rows, h, offset, first, n, out);
+    // The 4- and 5-d routes take most of their time here.
+    if (rows.d == 4)
+        return alongIn<Four, 4, 4>(rows, h, offset, first, n, out);
+    if (rows.d == 5)
+        return alongIn<Four, 4, 5>(rows, h, offset, first, n, out);
+    return alongIn<Four, 4, 0>(rows, h, offset, first, n, out);
 }
 
 // Set before main: the processor's table is read first.
