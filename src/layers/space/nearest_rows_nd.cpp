@@ -7,7 +7,7 @@
 #include <numeric>
 #include <utility>
 
-#include "threads/pool_use.h"
+#include "threads/slices_on_pool.h"
 
 namespace hullpeel {
 
@@ -216,17 +216,7 @@ NearestRowsNd nearestRowsNd(std::span<const double> rows, size_t dimension, size
     const Tree tree = treeOf(rows, dimension);
     auto findFor = [&](size_t from, size_t to) { findNearestIn(dimension, tree, nearest, from, to); };
     // In slices of about 0.1 s on one thread (4-d), `check` between them.
-    const size_t slice = size_t{1} << 15;
-    for (size_t from = 0; from < n; from += slice) {
-        const size_t to = std::min(n, from + slice);
-        if (to - from < kPoolFrom)
-            findFor(from, to);
-        else
-            forOnPool(tbb::blocked_range<size_t>(from, to, 256),
-                      [&](const tbb::blocked_range<size_t>& r) { findFor(r.begin(), r.end()); });
-        if (check)
-            check();
-    }
+    forSlicesOnPool(n, size_t{1} << 15, check, findFor);
     return nearest;
 }
 

@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "space/exact_orientation_nd.h"
-#include "threads/pool_use.h"
+#include "threads/slices_on_pool.h"
 
 namespace hullpeel {
 
@@ -191,16 +191,7 @@ void seekEach(NeighbourSimplices& s, std::span<const double> rows, std::span<con
         searches += tried;
         found += held;
     };
-    for (size_t from = 0; from < which.size(); from += kRowsBetweenChecks) {
-        const size_t to = std::min(which.size(), from + kRowsBetweenChecks);
-        if (to - from < kPoolFrom)
-            range(from, to);
-        else
-            forOnPool(tbb::blocked_range<size_t>(from, to, 256),
-                      [&](const tbb::blocked_range<size_t>& r) { range(r.begin(), r.end()); });
-        if (check)
-            check();
-    }
+    forSlicesOnPool(which.size(), kRowsBetweenChecks, check, range);
     s.searches += searches;
     s.found += found;
 }
