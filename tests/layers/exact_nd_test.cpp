@@ -98,12 +98,7 @@ TEST(ExactNd, LatticesInSeveralUnits) {
                                                {"shifted by 1e6", 1, 1e6},
                                                {"times 1e-300 as 2^-996 and shifted", std::ldexp(1.0, -996), 0},
                                                {"negated and shifted", -1, 1e6}};
-#ifdef HULLPEEL_SANITIZE
-    const std::vector<size_t> dims = {4};
-#else
-    const std::vector<size_t> dims = {4, 5};
-#endif
-    for (size_t d : dims) {
+    for (size_t d : latticeDimensions()) {
         Lattice l = lattice(d);
         for (const Transform& t : transforms) {
             std::vector<double> rows = l.rows;

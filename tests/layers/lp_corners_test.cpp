@@ -66,12 +66,7 @@ TEST(LpCorners, LatticesInSeveralUnits) {
     // Exact maps: every tie on a face stays a tie.
     const std::vector<Unit> units = {
         {"as is", 1, 0}, {"times 2^-1000", 0x1p-1000, 0}, {"times 2^1000", 0x1p1000, 0}, {"shifted by 1e6", -1, 1e6}};
-#ifdef HULLPEEL_SANITIZE
-    const std::vector<size_t> dims = {4};
-#else
-    const std::vector<size_t> dims = {4, 5};
-#endif
-    for (size_t d : dims) {
+    for (size_t d : latticeDimensions()) {
         const Lattice l = lattice(d);
         for (const Unit& u : units)
             for (bool witnessed : {false, true})

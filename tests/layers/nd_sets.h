@@ -13,6 +13,15 @@ struct Lattice {
     std::vector<uint32_t> layers;
 };
 
+// The lattices' dimensions: 5-d lattices take the sanitizer build too long.
+inline std::vector<size_t> latticeDimensions() {
+#ifdef HULLPEEL_SANITIZE
+    return {4};
+#else
+    return {4, 5};
+#endif
+}
+
 inline Lattice lattice(size_t d) {
     Lattice l;
     size_t count = 1;
