@@ -31,6 +31,14 @@ std::string profileLines(const RunReport& report) {
                   profile.plainLoop, static_cast<unsigned>(profile.neighboursFrom), static_cast<unsigned>(profile.blocks),
                   profile.marginPerPoint, profile.onBlockHulls, profile.certificateSearches, profile.certificatesFound,
                   profile.certifying);
+    lines += text;
+    if (profile.finalHullPoints == 0)
+        return lines;
+    std::snprintf(text, sizeof text,
+                  "hullpeel-profile: final hulls %.3f s, %zu points given; next layers' parts %.3f s (their hulls "
+                  "%.3f s); second rounds %.3f s, %zu points given\n",
+                  profile.finalHulls, profile.finalHullPoints, profile.nextParts, profile.partHulls,
+                  profile.secondRounds, profile.secondRoundPoints);
     return lines + text;
 }
 

@@ -235,8 +235,9 @@ std::vector<uint32_t> cornersAndAFourth(std::span<const hullpeel::Point3> points
 // The final hulls overlapped with the next layer's parts, where the parts
 // keep many points that are no corners of their layer: those go on to
 // the next final hulls, pile up over several layers and go back to the
-// points left (overlapped_peel.cpp). Every layer must still be the
-// judge's, on random, rounded, grid and terraced points.
+// points left, hulled again in a second round with what the next layer's
+// parts kept (overlapped_peel.cpp). Every layer must still be the judge's,
+// on random, rounded, grid and terraced points, with the second rounds run.
 TEST(OverlappedPeel, PointsThePartsKeepInsideReachTheirOwnLayers) {
     struct Case {
         std::string family;
@@ -275,6 +276,7 @@ TEST(OverlappedPeel, PointsThePartsKeepInsideReachTheirOwnLayers) {
             std::string d = layers_check::firstDifference(got, want, set);
             EXPECT_TRUE(d.empty()) << c.family << " " << c.count
                                    << (partStep == wholePart ? ", whole parts: " : ", corners and a fourth: ") << d;
+            EXPECT_GT(record.profile.secondRoundPoints, 0u) << c.family;
         }
     }
 }

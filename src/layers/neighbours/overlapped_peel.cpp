@@ -20,8 +20,20 @@
 // corners are R's, as an exact step finds them whatever else is inside.
 // The points R loses are the corners found, so the next R is the next S
 // with the new B, the points of U and B that were not corners.
+//
+// B goes back to the points the parts see after a final hull, while the
+// next layer's parts have already run: the points of B outside any
+// certificate, with what those parts kept, are hulled again in parts (a
+// second round), and what this round keeps is the next final hull's
+// input, with B empty. The parts then saw all of R, cut one way for S's
+// candidates and another for the second round; any cut keeps every corner
+// (a corner of R in S is kept by S's parts, one in B has no certificate,
+// and a corner of R is one of any subset of R it is in). The points the
+// second round leaves are back among the candidates, as is B.
 #include "neighbours/overlapped_peel.h"
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <thread>
@@ -45,12 +57,22 @@ constexpr uint32_t kTaken = kNoLayer - 1;
 // lose more each layer than the layers do, run ahead of them, and every
 // point the parts keep joins B. (10^6 cube points: the final hull of
 // layer 177 was given 162,553 points for 2,847 corners, and the hulls took
-// 6.06 s against 1.17 s without the overlap.) Once B holds more than half
-// as many points as the parts kept, a layer's final hull runs alone and B
-// goes back to the points the parts see, which are then the points left.
-// The hulls took 1.02-1.13 s so, 1.20 s with B back at all the parts
-// kept and 1.19 s at a fourth (15 threads, load 8).
-constexpr size_t kMostCarried = 2;
+// 6.06 s against 1.17 s without the overlap.) Once B holds more than a
+// fourth as many points as the parts kept, B goes back (see above). It went
+// back before a layer's final hull, which then ran alone, and the next
+// layer's parts after it: at 10^7 cube points (8 threads) 354 of 1643
+// layers, 2.6-3.8 s of final hulls alone and about 3 s of parts alone. Now
+// the final hulls are never alone, the second rounds took 1.6-1.9 s, and
+// the final hulls were given 14.6 million points instead of 16.9 million
+// (at half: 16.5 million and 1.5 s; at an eighth: 14.0 million and 2.0 s).
+constexpr size_t kMostCarried = 4;
+
+// Adds the seconds of its life to a profile's counter.
+struct SecondsInto {
+    double& seconds;
+    std::chrono::steady_clock::time_point from = std::chrono::steady_clock::now();
+    ~SecondsInto() { seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count(); }
+};
 
 }  // namespace
 
@@ -90,12 +112,17 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
     while (true) {
         std::vector<uint32_t> nextKept, found;
         bool deciding = !kept.empty() || !carried.empty();
+        bool returning = deciding && carried.size() > kept.size() / kMostCarried;
         auto partsOfNext = [&] {
             if (seenLeft == 0)
                 return;
+            SecondsInto timing(record.profile.nextParts);
             std::span<const uint32_t> subset =
                 candidatesToHull(points, adjacency, layerOf, candidates, admission, start.certify, witnesses, record);
-            nextKept = orderedPartCorners(points, subset, step, check);
+            {
+                SecondsInto hullTiming(record.profile.partHulls);
+                nextKept = orderedPartCorners(points, subset, step, check);
+            }
             checkLayerFound(nextKept);
             for (uint32_t v : nextKept)
                 layerOf[v] = kTaken;
@@ -108,6 +135,8 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             if (!deciding)
                 return;
             kept.insert(kept.end(), carried.begin(), carried.end());
+            record.profile.finalHullPoints += kept.size();
+            SecondsInto timing(record.profile.finalHulls);
             found = step.extremePoints(points, kept, layer + 1);
         };
         auto peelFound = [&] {
@@ -123,25 +152,48 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
                 if (layerOf[v] == kTaken)
                     carried.push_back(v);
         };
-        if (deciding && carried.size() > kept.size() / kMostCarried) {
-            // B back: what the parts see is then all the points left, and
-            // any certificate of four of them holds; a search that failed
-            // before is only not tried again.
-            finalHull();
-            peelFound();
-            for (uint32_t v : carried) {
+        // B back, with the second round (see the head comment). A
+        // certificate of four points left holds; a search that failed
+        // before is only not tried again.
+        auto returnCarried = [&] {
+            std::vector<uint32_t> back;
+            back.swap(carried);
+            for (uint32_t v : back) {
                 layerOf[v] = kNoLayer;
-                admission.added.push_back(v);
+                admission.isCandidate[v] = 1;
             }
-            seenLeft += carried.size();
-            carried.clear();
+            seenLeft += back.size();
+            if (back.empty())
+                return;
+            SecondsInto timing(record.profile.secondRounds);
+            std::sort(back.begin(), back.end());
+            std::span<const uint32_t> open =
+                candidatesToHull(points, adjacency, layerOf, back, admission, start.certify, witnesses, record);
+            std::vector<uint32_t> both(open.begin(), open.end());
+            both.insert(both.end(), nextKept.begin(), nextKept.end());
+            std::sort(both.begin(), both.end());
+            record.profile.secondRoundPoints += both.size();
+            for (uint32_t v : nextKept)
+                layerOf[v] = kNoLayer;
+            seenLeft += nextKept.size();
+            nextKept = orderedPartCorners(points, both, step, check);
+            checkLayerFound(nextKept);
+            for (uint32_t v : nextKept)
+                layerOf[v] = kTaken;
+            seenLeft -= nextKept.size();
+            for (uint32_t v : both)
+                if (layerOf[v] == kNoLayer) {
+                    admission.isCandidate[v] = 1;
+                    admission.added.push_back(v);
+                }
+            admitNeighboursOf(admission, nextKept, adjacency, layerOf, witnesses, true);
             joinAdmitted(admission, candidates, true);
-            partsOfNext();
-        } else {
-            invokeOnPool(finalHull, partsOfNext);
-            if (deciding)
-                peelFound();
-        }
+        };
+        invokeOnPool(finalHull, partsOfNext);
+        if (deciding)
+            peelFound();
+        if (returning)
+            returnCarried();
         kept = std::move(nextKept);
         if (kept.empty() && carried.empty())
             break;

@@ -23,6 +23,14 @@ struct RouteProfile {
     size_t certificateSearches = 0;  // for a tetrahedron (a simplex from 4-d on) of points left around a candidate
     size_t certificatesFound = 0;    // each keeps its candidate out of the hulls until a corner is peeled
     double certifying = 0;           // seconds of the searches and of the checks of standing certificates
+    // The neighbours' layers with an exact step (overlapped_peel.h): each
+    // layer's final hull on one thread beside the next layer's parts.
+    double finalHulls = 0;        // seconds in the final hulls, all layers
+    size_t finalHullPoints = 0;   // points handed to the final hulls
+    double nextParts = 0;         // seconds of the next layers' candidates, certificates, parts and admission
+    double partHulls = 0;         // of them, seconds in the parts' hulls
+    double secondRounds = 0;      // seconds of the points carried back, hulled again with what the parts kept
+    size_t secondRoundPoints = 0; // points given to those second rounds
 };
 
 }  // namespace hullpeel
