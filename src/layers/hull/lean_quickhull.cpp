@@ -18,6 +18,7 @@ constexpr size_t kReservedFor = size_t{1} << 16;
 struct Face {
     std::array<uint32_t, 3> v{};  // counter-clockwise seen from outside
     std::array<uint32_t, 3> nb{kNone, kNone, kNone};  // nb[i]: the face across the edge v[i] -> v[i + 1]
+    std::array<uint8_t, 3> back{};  // back[i]: that edge's index in nb[i], where it runs the other way
     uint32_t outside = kNone;    // the first point of its outside set, linked through `next`
     uint32_t visible = 0;        // the round that found it visible, or not
     uint32_t hidden = 0;
@@ -198,8 +199,10 @@ private:
             for (int i = 0; i < 3; ++i) {
                 uint32_t from = faces_[g].v[i], to = faces_[g].v[(i + 1) % 3];
                 for (uint32_t h : f)
-                    if (h != g && edgeOf(h, to, from) < 3)
+                    if (int j = edgeOf(h, to, from); h != g && j < 3) {
                         faces_[g].nb[i] = h;
+                        faces_[g].back[i] = static_cast<uint8_t>(j);
+                    }
             }
         for (uint32_t i = 0; i < p_.size(); ++i)
             if (i != a && i != b && i != c && i != d)
@@ -257,12 +260,15 @@ private:
                 if (faces_[h].visible == round)
                     continue;
                 uint32_t a = faces_[g].v[i], b = faces_[g].v[(i + 1) % 3];
-                int j = edgeOf(h, b, a);
-                if (j == 3 || startsAt_[a] != kNone || endsAt_[b] != kNone)
+                int j = faces_[g].back[i];
+                if (faces_[h].v[j] != b || faces_[h].v[(j + 1) % 3] != a || startsAt_[a] != kNone ||
+                    endsAt_[b] != kNone)
                     return false;
                 uint32_t n = newFace(a, b, q);
                 faces_[n].nb[0] = h;
+                faces_[n].back[0] = static_cast<uint8_t>(j);
                 faces_[h].nb[j] = n;
+                faces_[h].back[j] = 0;
                 startsAt_[a] = n;
                 endsAt_[b] = n;
                 created_.push_back(n);
@@ -270,8 +276,11 @@ private:
         bool closed = true;
         for (uint32_t n : created_) {
             Face& face = faces_[n];
+            // (b, c, q) has q -> b as its edge 2; (z, a, q) has a -> q as its edge 1.
             face.nb[1] = startsAt_[face.v[1]];
             face.nb[2] = endsAt_[face.v[0]];
+            face.back[1] = 2;
+            face.back[2] = 1;
             closed = closed && face.nb[1] != kNone && face.nb[2] != kNone;
         }
         for (uint32_t n : created_) {
@@ -375,7 +384,7 @@ private:
                 if (face.nb[i] < f)
                     continue;
                 const Face& other = faces_[face.nb[i]];
-                int j = edgeOf(face.nb[i], face.v[(i + 1) % 3], face.v[i]);
+                int j = face.back[i];
                 uint32_t across = other.v[(j + 2) % 3];
                 if (!face.plane.below(p_[face.v[0]], p_[face.v[1]], p_[face.v[2]], p_[across], wholeBound_))
                     return false;
