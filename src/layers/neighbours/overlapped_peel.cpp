@@ -152,9 +152,10 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
                 if (layerOf[v] == kTaken)
                     carried.push_back(v);
         };
-        // B back, with the second round (see the head comment). A
-        // certificate of four points left holds; a search that failed
-        // before is only not tried again.
+        // B back, with the second round (see the head comment). Its points
+        // had no certificate when the parts took them off, and a search
+        // that failed is not tried again (10^6 cube points: not one of
+        // 127,663 found one), so they go to the second round as they are.
         auto returnCarried = [&] {
             std::vector<uint32_t> back;
             back.swap(carried);
@@ -166,27 +167,33 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             if (back.empty())
                 return;
             SecondsInto timing(record.profile.secondRounds);
-            std::sort(back.begin(), back.end());
-            std::span<const uint32_t> open =
-                candidatesToHull(points, adjacency, layerOf, back, admission, start.certify, witnesses, record);
-            std::vector<uint32_t> both(open.begin(), open.end());
+            // Sorted on the threads: at 10^7 cube points (8 threads, 439
+            // second rounds of 15,000 points) the second rounds took 1.57 s
+            // against 1.86-1.93 s with both sorts on one.
+            sortOnPoolIfLarge(back.begin(), back.end());
+            std::vector<uint32_t> both = back;
             both.insert(both.end(), nextKept.begin(), nextKept.end());
-            std::sort(both.begin(), both.end());
+            sortOnPoolIfLarge(both.begin(), both.end());
             record.profile.secondRoundPoints += both.size();
+            record.visits += both.size();
             for (uint32_t v : nextKept)
                 layerOf[v] = kNoLayer;
             seenLeft += nextKept.size();
             nextKept = orderedPartCorners(points, both, step, check);
             checkLayerFound(nextKept);
-            for (uint32_t v : nextKept)
+            // Only B's points are taken off for the first time: the
+            // neighbours of the others were admitted then.
+            std::vector<uint32_t> firstTaken;
+            for (uint32_t v : nextKept) {
                 layerOf[v] = kTaken;
+                if (std::binary_search(back.begin(), back.end(), v))
+                    firstTaken.push_back(v);
+            }
             seenLeft -= nextKept.size();
             for (uint32_t v : both)
-                if (layerOf[v] == kNoLayer) {
-                    admission.isCandidate[v] = 1;
+                if (layerOf[v] == kNoLayer)
                     admission.added.push_back(v);
-                }
-            admitNeighboursOf(admission, nextKept, adjacency, layerOf, witnesses, true);
+            admitNeighboursOf(admission, firstTaken, adjacency, layerOf, witnesses, true);
             joinAdmitted(admission, candidates, true);
         };
         invokeOnPool(finalHull, partsOfNext);
