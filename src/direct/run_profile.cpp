@@ -34,9 +34,11 @@ std::string profileLines(const RunReport& report) {
     lines += text;
     if (profile.finalHullPoints == 0)
         return lines;
+    // Worded so that no figure follows "hulls", which the peeling line's
+    // readers look for.
     std::snprintf(text, sizeof text,
-                  "hullpeel-profile: final hulls %.3f s, %zu points given; next layers' parts %.3f s (their hulls "
-                  "%.3f s); second rounds %.3f s, %zu points given\n",
+                  "hullpeel-profile: overlapped layers: final hull %.3f s for %zu points; next layers' parts %.3f "
+                  "s, their hull step %.3f s; second rounds %.3f s for %zu points\n",
                   profile.finalHulls, profile.finalHullPoints, profile.nextParts, profile.partHulls,
                   profile.secondRounds, profile.secondRoundPoints);
     return lines + text;
