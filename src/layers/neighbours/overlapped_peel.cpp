@@ -22,14 +22,14 @@
 // with the new B, the points of U and B that were not corners.
 //
 // B goes back to the points the parts see after a final hull, while the
-// next layer's parts have already run: the points of B outside any
-// certificate, with what those parts kept, are hulled again in parts (a
-// second round), and what this round keeps is the next final hull's
-// input, with B empty. The parts then saw all of R, cut one way for S's
-// candidates and another for the second round; any cut keeps every corner
-// (a corner of R in S is kept by S's parts, one in B has no certificate,
-// and a corner of R is one of any subset of R it is in). The points the
-// second round leaves are back among the candidates, as is B.
+// next layer's parts have already run: the points of B, with what those
+// parts kept, are hulled again in parts (a second round), and what this
+// round keeps is the next final hull's input, with B empty. The parts
+// then saw all of R, cut one way for S's candidates and another for the
+// second round; any cut keeps every corner (a corner of R in S is kept by
+// S's parts, one in B is in the second round, and a corner of R is one of
+// any subset of R it is in). The points the second round leaves are back
+// among the candidates, B's with them.
 #include "neighbours/overlapped_peel.h"
 
 #include <algorithm>
@@ -62,9 +62,10 @@ constexpr uint32_t kTaken = kNoLayer - 1;
 // back before a layer's final hull, which then ran alone, and the next
 // layer's parts after it: at 10^7 cube points (8 threads) 354 of 1643
 // layers, 2.6-3.8 s of final hulls alone and about 3 s of parts alone. Now
-// the final hulls are never alone, the second rounds took 1.6-1.9 s, and
-// the final hulls were given 14.6 million points instead of 16.9 million
-// (at half: 16.5 million and 1.5 s; at an eighth: 14.0 million and 2.0 s).
+// the final hulls are never alone, the second rounds took 1.6-1.9 s (1.57 s
+// with their sorts on the threads), and the final hulls were given 14.6
+// million points instead of 16.9 million (at half: 16.5 million and 1.5 s;
+// at an eighth: 14.0 million and 2.0 s).
 constexpr size_t kMostCarried = 4;
 
 // Adds the seconds of its life to a profile's counter.
@@ -181,8 +182,8 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             seenLeft += nextKept.size();
             nextKept = orderedPartCorners(points, both, step, check);
             checkLayerFound(nextKept);
-            // Only B's points are taken off for the first time: the
-            // neighbours of the others were admitted then.
+            // B's points admit their neighbours again, as when the parts
+            // first took them off; the others' were admitted just now.
             std::vector<uint32_t> firstTaken;
             for (uint32_t v : nextKept) {
                 layerOf[v] = kTaken;
