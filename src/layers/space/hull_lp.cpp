@@ -13,7 +13,7 @@ namespace {
 constexpr double kZeroOptimum = 1e-9;
 constexpr double kPriceBelow = -1e-11;
 constexpr double kPivotAbove = 1e-9;
-constexpr size_t kWindow = kAlongBlock;
+constexpr size_t kWindow = 32;
 
 void pivot(LpTableau& t, size_t r, const double* w, uint32_t entering) {
     const double scale = 1.0 / w[r];

@@ -62,16 +62,47 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
 void clearAxisRows(AxisRows& rows, size_t d) {
     rows.d = d;
     rows.count = 0;
-    for (size_t a = 0; a < kMostAxes; ++a)
+    for (size_t a = 0; a < kMostAxes; ++a) {
         rows.axis[a].assign(a < d ? kAlongLanes : 0, 0.0);
+        rows.low[a].clear();
+        rows.high[a].clear();
+        rows.largest[a] = 0;
+    }
 }
 
 void pushAxisRow(AxisRows& rows, const double* row) {
+    const bool opensBox = rows.count % kBoxRows == 0;
     for (size_t a = 0; a < rows.d; ++a) {
         rows.axis[a][rows.count] = row[a];
         rows.axis[a].push_back(0.0);
+        rows.largest[a] = std::max(rows.largest[a], std::fabs(row[a]));
+        if (opensBox) {
+            rows.low[a].push_back(row[a]);
+            rows.high[a].push_back(row[a]);
+        } else {
+            rows.low[a].back() = std::min(rows.low[a].back(), row[a]);
+            rows.high[a].back() = std::max(rows.high[a].back(), row[a]);
+        }
     }
     ++rows.count;
+}
+
+BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset) {
+    // A row's sum offset + h . p is at most its box's exact bound; the
+    // floating sums of both differ from the exact ones by at most
+    // (d + 2) 2^-53 of offset's and the products' magnitude (and 2^-1074 a
+    // product below the normal range): 2^-45 of it covers both for d <= 8.
+    BoxBound bound;
+    bound.d = rows.d;
+    bound.offset = offset;
+    double magnitude = std::fabs(offset);
+    for (size_t a = 0; a < rows.d; ++a) {
+        bound.h[a] = h[a];
+        bound.corner[a] = h[a] < 0 ? rows.low[a].data() : rows.high[a].data();
+        magnitude += std::fabs(h[a]) * rows.largest[a];
+    }
+    bound.margin = magnitude * 0x1p-45 + 0x1p-1000;
+    return bound;
 }
 
 namespace {

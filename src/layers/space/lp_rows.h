@@ -36,11 +36,20 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
 // operations at a time instead of one row's d products at a time.
 inline constexpr size_t kAlongLanes = 8;
 inline constexpr size_t kAlongBlock = 128;
+// Rows in spatial order fill tight axis boxes: a box's bound along a
+// direction (d products) passes over its rows' scan (kBoxRows d products)
+// when it cannot win.
+inline constexpr size_t kBoxRows = 32;
 
 struct AxisRows {
     size_t d = 0;
     size_t count = 0;
     std::array<std::vector<double>, kMostAxes> axis;
+    // Box b's least and largest value on each axis, of rows [b kBoxRows,
+    // (b + 1) kBoxRows).
+    std::array<std::vector<double>, kMostAxes> low, high;
+    std::array<double, kMostAxes> largest{};  // |value| on each axis, at most
+
 
     double at(size_t row, size_t a) const { return axis[a][row]; }
 };
@@ -55,5 +64,27 @@ void pushAxisRow(AxisRows& rows, const double* row);
 // largest of them (-infinity when n is 0): a block whose largest cannot
 // win is passed over without a row's test.
 double alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out);
+
+// The boxes' bounds along one direction: top(b) is above every value
+// alongBlock gives for box b's rows (with the rounding of both sums as
+// margin), at d products a box.
+struct BoxBound {
+    size_t d = 0;
+    double offset = 0;
+    double margin = 0;
+    std::array<double, kMostAxes> h{};
+    std::array<const double*, kMostAxes> corner{};  // each axis's low or high
+
+    double top(size_t box) const {
+        double sum = offset;
+        for (size_t a = 0; a < d; ++a)
+            sum += h[a] * corner[a][box];
+        return sum + margin;
+    }
+};
+
+BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset);
+
+inline size_t boxCount(const AxisRows& rows) { return (rows.count + kBoxRows - 1) / kBoxRows; }
 
 }  // namespace hullpeel
