@@ -13,7 +13,10 @@ namespace {
 constexpr double kZeroOptimum = 1e-9;
 constexpr double kPriceBelow = -1e-11;
 constexpr double kPivotAbove = 1e-9;
-constexpr size_t kWindow = 32;
+// Half a block: fewer rows priced for a slightly worse column (uniform
+// 4-d, 10^5 rows: 26.6 G instructions against 26.8 G with 32; 10^4 rows
+// 1.63 G against 1.62 G).
+constexpr size_t kWindow = 64;
 
 void pivot(LpTableau& t, size_t r, const double* w, uint32_t entering) {
     const double scale = 1.0 / w[r];

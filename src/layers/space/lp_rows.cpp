@@ -64,24 +64,30 @@ void clearAxisRows(AxisRows& rows, size_t d) {
     rows.count = 0;
     for (size_t a = 0; a < kMostAxes; ++a) {
         rows.axis[a].assign(a < d ? kAlongLanes : 0, 0.0);
-        rows.low[a].clear();
-        rows.high[a].clear();
+        for (size_t level = 0; level < 2; ++level) {
+            rows.low[level][a].clear();
+            rows.high[level][a].clear();
+        }
         rows.largest[a] = 0;
     }
 }
 
 void pushAxisRow(AxisRows& rows, const double* row) {
-    const bool opensBox = rows.count % kBoxRows == 0;
+    const bool opens[2] = {rows.count % kBoxRows == 0, rows.count % (kBoxRows * kGroupBoxes) == 0};
     for (size_t a = 0; a < rows.d; ++a) {
         rows.axis[a][rows.count] = row[a];
         rows.axis[a].push_back(0.0);
         rows.largest[a] = std::max(rows.largest[a], std::fabs(row[a]));
-        if (opensBox) {
-            rows.low[a].push_back(row[a]);
-            rows.high[a].push_back(row[a]);
-        } else {
-            rows.low[a].back() = std::min(rows.low[a].back(), row[a]);
-            rows.high[a].back() = std::max(rows.high[a].back(), row[a]);
+        for (size_t level = 0; level < 2; ++level) {
+            auto& low = rows.low[level][a];
+            auto& high = rows.high[level][a];
+            if (opens[level]) {
+                low.push_back(row[a]);
+                high.push_back(row[a]);
+            } else {
+                low.back() = std::min(low.back(), row[a]);
+                high.back() = std::max(high.back(), row[a]);
+            }
         }
     }
     ++rows.count;
@@ -98,7 +104,8 @@ BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset) {
     double magnitude = std::fabs(offset);
     for (size_t a = 0; a < rows.d; ++a) {
         bound.h[a] = h[a];
-        bound.corner[a] = h[a] < 0 ? rows.low[a].data() : rows.high[a].data();
+        for (size_t level = 0; level < 2; ++level)
+            bound.corner[level][a] = h[a] < 0 ? rows.low[level][a].data() : rows.high[level][a].data();
         magnitude += std::fabs(h[a]) * rows.largest[a];
     }
     bound.margin = magnitude * 0x1p-45 + 0x1p-1000;
