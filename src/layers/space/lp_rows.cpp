@@ -94,10 +94,13 @@ void pushAxisRow(AxisRows& rows, const double* row) {
 }
 
 BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset) {
-    // A row's sum offset + h . p is at most its box's exact bound; the
-    // floating sums of both differ from the exact ones by at most
-    // (d + 2) 2^-53 of offset's and the products' magnitude (and 2^-1074 a
-    // product below the normal range): 2^-45 of it covers both for d <= 8.
+    // A row's sum offset + h . p is at most its box's exact bound, and its
+    // floating sum at most the bound's: the same products added in the
+    // same order, each rounding monotone. The margin holds it so should a
+    // compiler fuse a product and a sum in one but not the other: each sum
+    // is within (d + 2) 2^-53 of offset's and the products' magnitude of
+    // the exact one (and 2^-1074 a product below the normal range), and
+    // 2^-45 of it covers both for d <= 8.
     BoxBound bound;
     bound.d = rows.d;
     bound.offset = offset;
