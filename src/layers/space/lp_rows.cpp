@@ -146,6 +146,9 @@ __attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const
     for (size_t k = 0; k < n; k += 2 * W) {
         Lanes low = start;
         Lanes high = start;
+        // Unrolled: with d fixed GCC at -O2 still kept the loop (its
+        // control took a fifth of the scan's instructions).
+#pragma GCC unroll 8
         for (size_t a = 0; a < d; ++a) {
             Lanes x, y;
             std::memcpy(&x, axis[a] + k, sizeof x);
