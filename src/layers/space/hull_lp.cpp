@@ -19,17 +19,21 @@ constexpr double kPivotAbove = 1e-9;
 constexpr size_t kWindow = 64;
 
 // M, when not 0, is the tableau's m known to the compiler (5 and 6: the
-// 4- and 5-d routes): the small loops are then unrolled.
+// 4- and 5-d routes): the small loops are then unrolled (GCC at -O2 needs
+// the pragmas too).
 template <size_t M>
 void pivot(LpTableau& t, size_t r, const double* w, uint32_t entering) {
     const size_t m = M != 0 ? M : t.m;
     const double scale = 1.0 / w[r];
+#pragma GCC unroll 9
     for (size_t k = 0; k < m; ++k)
         t.inverse[r][k] *= scale;
     t.value[r] *= scale;
+#pragma GCC unroll 9
     for (size_t i = 0; i < m; ++i) {
         if (i == r || w[i] == 0)
             continue;
+#pragma GCC unroll 9
         for (size_t k = 0; k < m; ++k)
             t.inverse[i][k] -= w[i] * t.inverse[r][k];
         t.value[i] = std::max(0.0, t.value[i] - w[i] * t.value[r]);
@@ -42,11 +46,14 @@ template <size_t M>
 void timesColumn(const AxisRows& points, const LpTableau& t, uint32_t j, double* w) {
     const size_t m = M != 0 ? M : t.m;
     const size_t d = m - 1;
-    double p[kMostAxes];
+    double p[kMostAxes]{};  // (unrolled at run-time size, GCC cannot see d <= 8)
+#pragma GCC unroll 9
     for (size_t a = 0; a < d; ++a)
         p[a] = points.at(j, a);
+#pragma GCC unroll 9
     for (size_t i = 0; i < m; ++i) {
         double sum = t.inverse[i][d];
+#pragma GCC unroll 9
         for (size_t a = 0; a < d; ++a)
             sum += t.inverse[i][a] * p[a];
         w[i] = sum;
@@ -117,13 +124,13 @@ LpProposal proposeIn(const AxisRows& points, const double* q, uint32_t skip, std
         // it took a third of the pricing's windows.
         if (std::none_of(t.basis, t.basis + m, [](uint32_t j) { return (j & kArtificial) != 0; }))
             break;
-        for (size_t k = 0; k < m; ++k) {
-            double sum = 0;
-            for (size_t i = 0; i < m; ++i)
-                if (t.basis[i] & kArtificial)
-                    sum += t.inverse[i][k];
-            y[k] = sum;
-        }
+        // Row by row, each y[k] summed in the same order.
+        std::fill(y, y + m, 0.0);
+        for (size_t i = 0; i < m; ++i)
+            if (t.basis[i] & kArtificial)
+#pragma GCC unroll 9
+                for (size_t k = 0; k < m; ++k)
+                    y[k] += t.inverse[i][k];
         // Partial pricing: the most negative reduced cost -y . [p_j, 1]
         // in the next window of columns that has one (a whole pass
         // without one is the optimum). Rows hold a few thousand points:
@@ -156,6 +163,7 @@ LpProposal proposeIn(const AxisRows& points, const double* q, uint32_t skip, std
         timesColumn<M>(points, t, entering, w);
         size_t leaving = m;
         double ratio = 0;
+#pragma GCC unroll 9
         for (size_t i = 0; i < m; ++i) {
             if (w[i] <= kPivotAbove)
                 continue;
