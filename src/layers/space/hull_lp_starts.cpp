@@ -40,8 +40,11 @@ bool pivotRow(double (&a)[kMostBasis][Width], size_t col, size_t m, size_t used)
 }
 
 // The inverse of the m columns a[., 0, m) into `inverse`, by Gauss-Jordan
-// with partial pivoting on a[., m, 2m); false when (nearly) singular.
-bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inverse)[kMostBasis][kMostBasis]) {
+// with partial pivoting on a[., m, 2m); false when (nearly) singular. M,
+// when not 0, is m known to the compiler.
+template <size_t M>
+bool invertIn(double (&a)[kMostBasis][2 * kMostBasis], size_t runM, double (&inverse)[kMostBasis][kMostBasis]) {
+    const size_t m = M != 0 ? M : runM;
     for (size_t row = 0; row < m; ++row)
         for (size_t k = 0; k < m; ++k)
             a[row][m + k] = row == k ? 1.0 : 0.0;
@@ -50,12 +53,14 @@ bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inve
             return false;
         // The pivot row's entries before `col` are 0 by now.
         const double scale = 1.0 / a[col][col];
+#pragma GCC unroll 18
         for (size_t k = col; k < 2 * m; ++k)
             a[col][k] *= scale;
         for (size_t row = 0; row < m; ++row) {
             if (row == col || a[row][col] == 0)
                 continue;
             const double f = a[row][col];
+#pragma GCC unroll 18
             for (size_t k = col; k < 2 * m; ++k)
                 a[row][k] -= f * a[col][k];
         }
@@ -64,6 +69,15 @@ bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inve
         for (size_t k = 0; k < m; ++k)
             inverse[i][k] = a[i][m + k];
     return true;
+}
+
+// The 4- and 5-d bases with their size fixed, the same arithmetic.
+bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inverse)[kMostBasis][kMostBasis]) {
+    if (m == 5)
+        return invertIn<5>(a, m, inverse);
+    if (m == 6)
+        return invertIn<6>(a, m, inverse);
+    return invertIn<0>(a, m, inverse);
 }
 
 // Whether the held simplex can serve q (none of its rows is q's, all are
