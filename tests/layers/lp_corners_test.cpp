@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "points/distinct_rows.h"
 #include "space/corner_certificates.h"
 #include "space/exact_layers_nd.h"
+#include "space/lp_rows.h"
 
 namespace {
 
@@ -222,4 +224,60 @@ TEST(LpCorners, DirectionGapSignIsExact) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(hullpeel::directionGapSign(c.h, c.a.data(), c.b.data()), c.sign) << c.name;
+}
+
+// A certificate passes over a box, or a group of boxes, whose bound along
+// its direction cannot reach: the bound must be above every value the scan
+// gives for their rows, or a row beyond q goes unseen. Rows a few units in
+// the last place apart (the bound's corner is then no row), spread rows,
+// and rows whose products fall below the normal range; directions with
+// negative, zero and tiny components; 4 and 5 axes (the scan's own loops)
+// and 7.
+TEST(LpCorners, BoxBoundsAreAboveEveryScannedValue) {
+    struct Set {
+        std::string name;
+        double spread;  // each value base * (1 + spread * u), u in [-1, 1]
+        double scale;
+    };
+    const std::vector<Set> sets = {
+        {"a few units in the last place apart", 4 * 0x1p-52, 1},
+        {"spread", 1, 1},
+        {"products below the normal range", 4 * 0x1p-52, 0x1p-1000},
+    };
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::normal_distribution<double> normal;
+    for (size_t d : {4, 5, 7})
+        for (const Set& set : sets) {
+            hullpeel::AxisRows rows;
+            hullpeel::clearAxisRows(rows, d);
+            std::vector<double> base(d);
+            for (double& v : base)
+                v = unit(random);
+            // Two groups and part of a third, the last box not full.
+            for (size_t r = 0; r < 2 * hullpeel::kBoxRows * hullpeel::kGroupBoxes + 70; ++r) {
+                std::vector<double> row(d);
+                for (size_t a = 0; a < d; ++a)
+                    row[a] = base[a] * (1 + set.spread * unit(random)) * set.scale;
+                hullpeel::pushAxisRow(rows, row.data());
+            }
+            for (size_t k = 0; k < 60; ++k) {
+                std::vector<double> h(d, 0.0);
+                for (size_t a = 0; a < d; ++a)
+                    h[a] = k < 2 * d ? (a == k / 2 ? (k % 2 ? -1.0 : 1.0) : 0.0) : normal(random);
+                if (k % 7 == 6)
+                    h[k % d] *= 1e-300;
+                const double offset = k % 3 == 0 ? 0.0 : normal(random) * set.scale;
+                const hullpeel::BoxBound bound = hullpeel::boxBoundAlong(rows, h.data(), offset);
+                double values[hullpeel::kAlongBlock];
+                for (size_t b = 0; b < hullpeel::boxCount(rows); ++b) {
+                    const size_t first = b * hullpeel::kBoxRows;
+                    const size_t n = std::min(hullpeel::kBoxRows, rows.count - first);
+                    const double top = hullpeel::alongBlock(rows, h.data(), offset, first, n, values);
+                    EXPECT_LE(top, bound.top(0, b)) << d << "-d, " << set.name << ", direction " << k << ", box " << b;
+                    EXPECT_LE(top, bound.top(1, b / hullpeel::kGroupBoxes))
+                        << d << "-d, " << set.name << ", direction " << k << ", group of box " << b;
+                }
+            }
+        }
 }

@@ -24,35 +24,44 @@ bool basisColumns(const LpColumns& c, const std::array<uint32_t, kMostBasis>& ba
 
 // Partial pivoting: the row of column `col`'s largest entry swapped up to
 // `col`; false when the basis is (nearly) singular.
+// Only the first `used` entries of a row are swapped (the whole rows'
+// swap took a fifth of the inversion).
 template <size_t Width>
-bool pivotRow(double (&a)[kMostBasis][Width], size_t col, size_t m) {
+bool pivotRow(double (&a)[kMostBasis][Width], size_t col, size_t m, size_t used) {
     size_t best = col;
     for (size_t row = col + 1; row < m; ++row)
         if (std::fabs(a[row][col]) > std::fabs(a[best][col]))
             best = row;
     if (std::fabs(a[best][col]) < 1e-12)
         return false;
-    std::swap(a[best], a[col]);
+    if (best != col)
+        std::swap_ranges(a[best], a[best] + used, a[col]);
     return true;
 }
 
 // The inverse of the m columns a[., 0, m) into `inverse`, by Gauss-Jordan
-// with partial pivoting on a[., m, 2m); false when (nearly) singular.
-bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inverse)[kMostBasis][kMostBasis]) {
+// with partial pivoting on a[., m, 2m); false when (nearly) singular. M,
+// when not 0, is m known to the compiler.
+template <size_t M>
+bool invertIn(double (&a)[kMostBasis][2 * kMostBasis], size_t runM, double (&inverse)[kMostBasis][kMostBasis]) {
+    const size_t m = M != 0 ? M : runM;
     for (size_t row = 0; row < m; ++row)
         for (size_t k = 0; k < m; ++k)
             a[row][m + k] = row == k ? 1.0 : 0.0;
     for (size_t col = 0; col < m; ++col) {
-        if (!pivotRow(a, col, m))
+        if (!pivotRow(a, col, m, 2 * m))
             return false;
+        // The pivot row's entries before `col` are 0 by now.
         const double scale = 1.0 / a[col][col];
-        for (size_t k = 0; k < 2 * m; ++k)
+#pragma GCC unroll 18
+        for (size_t k = col; k < 2 * m; ++k)
             a[col][k] *= scale;
         for (size_t row = 0; row < m; ++row) {
             if (row == col || a[row][col] == 0)
                 continue;
             const double f = a[row][col];
-            for (size_t k = 0; k < 2 * m; ++k)
+#pragma GCC unroll 18
+            for (size_t k = col; k < 2 * m; ++k)
                 a[row][k] -= f * a[col][k];
         }
     }
@@ -60,6 +69,15 @@ bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inve
         for (size_t k = 0; k < m; ++k)
             inverse[i][k] = a[i][m + k];
     return true;
+}
+
+// The 4- and 5-d bases with their size fixed, the same arithmetic.
+bool invertInto(double (&a)[kMostBasis][2 * kMostBasis], size_t m, double (&inverse)[kMostBasis][kMostBasis]) {
+    if (m == 5)
+        return invertIn<5>(a, m, inverse);
+    if (m == 6)
+        return invertIn<6>(a, m, inverse);
+    return invertIn<0>(a, m, inverse);
 }
 
 // Whether the held simplex can serve q (none of its rows is q's, all are

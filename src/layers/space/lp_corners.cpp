@@ -15,8 +15,6 @@ namespace hullpeel {
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
-// The rows an early round's outside row is compared with.
-constexpr size_t kSpread = 4096;
 
 enum State : uint8_t { undecided, corner, inner, unsettled };
 
@@ -43,6 +41,54 @@ struct Recent {
     }
 };
 
+// The boxes of `columns` (kBoxRows rows each) along h, the group with the
+// largest top first and in it the box with the largest top (the farthest
+// row is most often there, and the bound it sets passes over most
+// others), then the rest in order: `visit(first, n)` on the rows of each
+// box whose top, and whose group's top, `passes` does not hold for. The
+// groups took the bounds' cost from 1.75 G instructions to 0.67 G
+// (uniform 4-d, 10^5 rows: 26.8 G to 25.8 G in all).
+template <class Passes, class Visit>
+void scanBoxes(const AxisRows& columns, const double* h, Passes passes, Visit visit) {
+    const size_t boxes = boxCount(columns);
+    const size_t groups = groupCount(columns);
+    const BoxBound bound = boxBoundAlong(columns, h, 0.0);
+    auto largestOf = [&](size_t level, size_t from, size_t to) {
+        size_t lead = from;
+        double highest = -std::numeric_limits<double>::infinity();
+        for (size_t at = from; at < to; ++at) {
+            const double top = bound.top(level, at);
+            if (top > highest) {
+                highest = top;
+                lead = at;
+            }
+        }
+        return lead;
+    };
+    auto scanBox = [&](size_t b) {
+        if (passes(bound.top(0, b)))
+            return;
+        const size_t first = b * kBoxRows;
+        visit(first, std::min(kBoxRows, columns.count - first));
+    };
+    auto scanGroup = [&](size_t g, bool leadFirst) {
+        const size_t from = g * kGroupBoxes;
+        const size_t to = std::min(boxes, from + kGroupBoxes);
+        const size_t lead = leadFirst ? largestOf(0, from, to) : to;
+        if (lead < to)
+            scanBox(lead);
+        for (size_t b = from; b < to; ++b)
+            if (b != lead)
+                scanBox(b);
+    };
+    const size_t leadGroup = largestOf(1, 0, groups);
+    if (groups > 0)
+        scanGroup(leadGroup, true);
+    for (size_t g = 0; g < groups; ++g)
+        if (g != leadGroup && !passes(bound.top(1, g)))
+            scanGroup(g, false);
+}
+
 struct Round {
     std::vector<uint32_t> work;      // positions of the candidates tried
     std::vector<uint8_t> outcome;    // a State a work row
@@ -59,11 +105,18 @@ struct LayerLp {
     std::vector<uint32_t> hullSet;      // candidate positions
     AxisRows hullColumns;               // their scaled values
     size_t added = 0;                   // rows ever added to it
+    std::vector<uint32_t> spatial;      // every position, in spatial order
+    struct Power {
+        double down = 1, up = 1;  // 2^-e and 2^e, e an axis's exponent
+    };
+    std::array<Power, kMostAxes> powers{};
 
     const double* scaledAt(uint32_t p) const { return scaled.values.data() + size_t{p} * d; }
     const double* rowAt(uint32_t p) const { return rows.row(candidates[p]); }
 
     // The hull set without the rows proven inside: they cannot widen it.
+    // (In spatial order its pricing found an entering column later: 30 %
+    // more windows.)
     void pruneSet() {
         std::vector<uint32_t> kept;
         for (uint32_t p : hullSet)
@@ -125,9 +178,14 @@ struct LayerLp {
         double length = 0;
         bool scaledExactly = true;
         for (size_t a = 0; a < d; ++a) {
-            h[a] = std::ldexp(hScaled[a], -scaled.exponents[a]);
-            scaledExactly = scaledExactly && std::isfinite(h[a]) &&
-                            std::ldexp(h[a], scaled.exponents[a]) == hScaled[a];
+            const int e = scaled.exponents[a];
+            // A product by a power of two is exact unless it leaves the
+            // normal range, which the way back shows (std::ldexp's calls
+            // took 1 % of the route's instructions).
+            const bool normal = e > -1000 && e < 1000;
+            h[a] = normal ? hScaled[a] * powers[a].down : std::ldexp(hScaled[a], -e);
+            const double back = normal ? h[a] * powers[a].up : std::ldexp(h[a], e);
+            scaledExactly = scaledExactly && std::isfinite(h[a]) && back == hScaled[a];
             length += std::fabs(hScaled[a]);
         }
         if (!scaledExactly)
@@ -141,14 +199,13 @@ struct LayerLp {
         double most = -std::numeric_limits<double>::infinity();
         bool beyond = true;
         double along[kAlongBlock];
-        for (size_t first = 0; first < others.size(); first += kAlongBlock) {
-            const size_t n = std::min(kAlongBlock, others.size() - first);
-            // A block none of whose rows can be the farthest or near q
-            // along h is passed over (a subtraction is monotone: no row's
-            // test would hold).
-            const double top = alongBlock(otherColumns, hScaled.data(), 0.0, first, n, along);
-            if (!(top > most) && !(beyond && atQ - top <= bound))
-                continue;
+        // A box none of whose rows can be the farthest or near q along h
+        // is passed over: no row's test would hold.
+        auto passes = [&](double top) { return top <= most && (!beyond || atQ - top > bound); };
+        scanBoxes(otherColumns, hScaled.data(), passes, [&](size_t first, size_t n) {
+            // The box's rows' own largest may still pass it over.
+            if (passes(alongBlock(otherColumns, hScaled.data(), 0.0, first, n, along)))
+                return;
             for (size_t k = 0; k < n; ++k) {
                 const uint32_t p = others[first + k];
                 if (p == q)
@@ -161,7 +218,7 @@ struct LayerLp {
                 if (beyond && atQ - v <= bound)
                     beyond = directionGapSign(direction, rowAt(q), rowAt(p)) > 0;
             }
-        }
+        });
         isCorner = beyond && best != kNone;
         return isCorner ? kNone : best;
     }
@@ -188,51 +245,15 @@ struct LayerLp {
         direction = proposal.direction;
     }
 
-    // Before the last round most rows are not yet proven inside, and a
-    // certificate would cost a pass over all of them: an outside row only
-    // brings the row farthest along its direction among a spread of them
-    // (itself, when none is farther), and is decided in a later round.
-    void bringFarthest(Round& round, const std::vector<std::array<double, kMostAxes>>& directions,
-                       const std::vector<size_t>& outside, const std::vector<uint32_t>& others) const {
-        std::vector<uint32_t> spread;
-        AxisRows spreadColumns;
-        clearAxisRows(spreadColumns, d);
-        const size_t step = std::max<size_t>(1, others.size() / kSpread);
-        for (size_t i = 0; i < others.size(); i += step) {
-            spread.push_back(others[i]);
-            pushAxisRow(spreadColumns, scaledAt(others[i]));
-        }
-        forOnPool(tbb::blocked_range<size_t>(0, outside.size(), 8), [&](const tbb::blocked_range<size_t>& r) {
-            for (size_t i = r.begin(); i < r.end(); ++i) {
-                const size_t j = outside[i];
-                const auto& h = directions[j];
-                auto along = [&](uint32_t p) {
-                    double v = 0;
-                    for (size_t a = 0; a < d; ++a)
-                        v += h[a] * scaledAt(p)[a];
-                    return v;
-                };
-                uint32_t best = round.work[j];
-                double most = along(best);
-                double values[kAlongBlock];
-                for (size_t first = 0; first < spread.size(); first += kAlongBlock) {
-                    const size_t n = std::min(kAlongBlock, spread.size() - first);
-                    if (!(alongBlock(spreadColumns, h.data(), 0.0, first, n, values) > most))
-                        continue;
-                    for (size_t k = 0; k < n; ++k)
-                        if (values[k] > most) {
-                            most = values[k];
-                            best = spread[first + k];
-                        }
-                }
-                round.brought[j] = best;
-            }
-        });
-    }
-
     // The inside rows first, then the outside ones against the rows not
-    // proven inside (fewer by then: each scan costs a pass over them).
-    void run(Round& round, bool whole) const {
+    // proven inside (fewer by then). Every round's outside rows are
+    // certified, the first ones too: the boxes pass over most of the rows
+    // along a direction, and a row found a corner is not tried again. With
+    // only the last round certified, the earlier ones bringing the
+    // farthest of a spread of rows, 44 % of the programs were rows tried
+    // again (uniform 4-d, 10^5 rows: 514 K programs against 340 K, 36 %
+    // more instructions).
+    void run(Round& round) const {
         const size_t count = round.work.size();
         round.outcome.assign(count, undecided);
         round.brought.assign(count, kNone);
@@ -253,13 +274,9 @@ struct LayerLp {
                 outside.push_back(j);
         }
         std::vector<uint32_t> others;
-        for (uint32_t p = 0; p < state.size(); ++p)
+        for (uint32_t p : spatial)
             if (!isInner[p])
                 others.push_back(p);
-        if (!whole) {
-            bringFarthest(round, directions, outside, others);
-            return;
-        }
         AxisRows otherColumns;
         clearAxisRows(otherColumns, d);
         for (uint32_t p : others)
@@ -288,7 +305,7 @@ std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32
                                 const std::function<std::vector<uint32_t>(std::span<const uint32_t>)>& hullCorners) {
     const size_t n = candidates.size();
     LayerLp lp{rows, candidates, rows.dimension, {}, std::vector<uint8_t>(n, undecided),
-               std::vector<uint32_t>(n, kNone), {}, {}, 0};
+               std::vector<uint32_t>(n, kNone), {}, {}, 0, {}, {}};
     clearAxisRows(lp.hullColumns, lp.d);
     auto handOver = [&](std::vector<uint32_t> subset) {
         if (tuning.handedToHull)
@@ -301,6 +318,10 @@ std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32
     for (uint32_t p = 0; p < n; ++p)
         pending[p] = p;
     spatialOrder(lp.scaled, lp.d, pending, 0, n);
+    lp.spatial = pending;
+    for (size_t a = 0; a < lp.d; ++a)
+        if (std::abs(lp.scaled.exponents[a]) < 1000)
+            lp.powers[a] = {std::ldexp(1.0, -lp.scaled.exponents[a]), std::ldexp(1.0, lp.scaled.exponents[a])};
     lp.seedSet();
     size_t roundSize = std::max<size_t>(1, tuning.firstRound);
     while (!pending.empty()) {
@@ -313,7 +334,7 @@ std::vector<uint32_t> lpCorners(const DistinctRows& rows, std::span<const uint32
         else
             for (size_t i = 0; i < roundSize; ++i)
                 round.work.push_back(pending[i * pending.size() / roundSize]);
-        lp.run(round, whole);
+        lp.run(round);
         const size_t addedBefore = lp.added;
         size_t unsettledCount = 0;
         for (size_t j = 0; j < round.work.size(); ++j) {

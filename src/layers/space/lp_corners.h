@@ -30,8 +30,10 @@ struct LpCornerTuning {
     // integers 0..19, 20,000 rows: 0.67 s against 0.78 s) and
     // less from two (2.35 s against 3.1-4.3 s; 1.4-1.6 s against 2.7 s on four).
     size_t fromDimension = 4;
-    // The first round's rows; each round takes twice as many.
-    size_t firstRound = 1024;
+    // The first round's rows; each round takes twice as many. Small first
+    // rounds grow the hull set on few programs (uniform 4-d, 10^4 rows:
+    // 1.69 G instructions from 32, 1.75 G from 128, 1.94 G from 512).
+    size_t firstRound = 64;
     // When set, counts the rows handed to the hull over the run (for tests).
     size_t* handedToHull = nullptr;
 };

@@ -62,16 +62,57 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
 void clearAxisRows(AxisRows& rows, size_t d) {
     rows.d = d;
     rows.count = 0;
-    for (size_t a = 0; a < kMostAxes; ++a)
+    for (size_t a = 0; a < kMostAxes; ++a) {
         rows.axis[a].assign(a < d ? kAlongLanes : 0, 0.0);
+        for (size_t level = 0; level < 2; ++level) {
+            rows.low[level][a].clear();
+            rows.high[level][a].clear();
+        }
+        rows.largest[a] = 0;
+    }
 }
 
 void pushAxisRow(AxisRows& rows, const double* row) {
+    const bool opens[2] = {rows.count % kBoxRows == 0, rows.count % (kBoxRows * kGroupBoxes) == 0};
     for (size_t a = 0; a < rows.d; ++a) {
         rows.axis[a][rows.count] = row[a];
         rows.axis[a].push_back(0.0);
+        rows.largest[a] = std::max(rows.largest[a], std::fabs(row[a]));
+        for (size_t level = 0; level < 2; ++level) {
+            auto& low = rows.low[level][a];
+            auto& high = rows.high[level][a];
+            if (opens[level]) {
+                low.push_back(row[a]);
+                high.push_back(row[a]);
+            } else {
+                low.back() = std::min(low.back(), row[a]);
+                high.back() = std::max(high.back(), row[a]);
+            }
+        }
     }
     ++rows.count;
+}
+
+BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset) {
+    // A row's sum offset + h . p is at most its box's exact bound, and its
+    // floating sum at most the bound's: the same products added in the
+    // same order, each rounding monotone. The margin holds it so should a
+    // compiler fuse a product and a sum in one but not the other: each sum
+    // is within (d + 2) 2^-53 of offset's and the products' magnitude of
+    // the exact one (and 2^-1074 a product below the normal range), and
+    // 2^-45 of it covers both for d <= 8.
+    BoxBound bound;
+    bound.d = rows.d;
+    bound.offset = offset;
+    double magnitude = std::fabs(offset);
+    for (size_t a = 0; a < rows.d; ++a) {
+        bound.h[a] = h[a];
+        for (size_t level = 0; level < 2; ++level)
+            bound.corner[level][a] = h[a] < 0 ? rows.low[level][a].data() : rows.high[level][a].data();
+        magnitude += std::fabs(h[a]) * rows.largest[a];
+    }
+    bound.margin = magnitude * 0x1p-45 + 0x1p-1000;
+    return bound;
 }
 
 namespace {
@@ -105,6 +146,9 @@ __attribute__((always_inline)) inline double alongIn(const AxisRows& rows, const
     for (size_t k = 0; k < n; k += 2 * W) {
         Lanes low = start;
         Lanes high = start;
+        // Unrolled: with d fixed GCC at -O2 still kept the loop (its
+        // control took a fifth of the scan's instructions).
+#pragma GCC unroll 8
         for (size_t a = 0; a < d; ++a) {
             Lanes x, y;
             std::memcpy(&x, axis[a] + k, sizeof x);

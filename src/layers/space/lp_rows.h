@@ -36,11 +36,21 @@ void spatialOrder(const Scaled& s, size_t d, std::vector<uint32_t>& order, size_
 // operations at a time instead of one row's d products at a time.
 inline constexpr size_t kAlongLanes = 8;
 inline constexpr size_t kAlongBlock = 128;
+// Rows in spatial order fill tight axis boxes: a box's bound along a
+// direction (d products) passes over its rows' scan (kBoxRows d products)
+// when it cannot win, and a group's bound over its kGroupBoxes boxes'.
+inline constexpr size_t kBoxRows = 32;
+inline constexpr size_t kGroupBoxes = 8;
 
 struct AxisRows {
     size_t d = 0;
     size_t count = 0;
     std::array<std::vector<double>, kMostAxes> axis;
+    // The least and largest value on each axis of box b's rows [b kBoxRows,
+    // (b + 1) kBoxRows) at level 0, of group g's kGroupBoxes boxes at 1.
+    std::array<std::array<std::vector<double>, kMostAxes>, 2> low, high;
+    std::array<double, kMostAxes> largest{};  // |value| on each axis, at most
+
 
     double at(size_t row, size_t a) const { return axis[a][row]; }
 };
@@ -55,5 +65,31 @@ void pushAxisRow(AxisRows& rows, const double* row);
 // largest of them (-infinity when n is 0): a block whose largest cannot
 // win is passed over without a row's test.
 double alongBlock(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out);
+
+// The boxes' bounds along one direction: top(0, b) is above every value
+// alongBlock gives for box b's rows, top(1, g) for group g's (with the rounding of both sums as
+// margin), at d products a box.
+struct BoxBound {
+    size_t d = 0;
+    double offset = 0;
+    double margin = 0;
+    std::array<double, kMostAxes> h{};
+    // Each axis's low or high, a level.
+    std::array<std::array<const double*, kMostAxes>, 2> corner{};
+
+    double top(size_t level, size_t at) const {
+        double sum = offset;
+        for (size_t a = 0; a < d; ++a)
+            sum += h[a] * corner[level][a][at];
+        return sum + margin;
+    }
+};
+
+BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset);
+
+inline size_t boxCount(const AxisRows& rows) { return (rows.count + kBoxRows - 1) / kBoxRows; }
+inline size_t groupCount(const AxisRows& rows) {
+    return (rows.count + kBoxRows * kGroupBoxes - 1) / (kBoxRows * kGroupBoxes);
+}
 
 }  // namespace hullpeel
