@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "base/system_pages.h"
 #include "hullpeel/layer_types.h"
 #include "neighbours/nearest_found.h"
 
@@ -29,8 +30,10 @@ struct NearestGrid {
     // Cell (i, j, k) is i + cells[0] * (j + cells[1] * k); its points are
     // [start[c], start[c + 1]) of the arrays below, in index order.
     std::vector<uint32_t> start;
-    std::vector<double> x, y, z;
-    std::vector<uint32_t> index;  // into the points the grid was built from
+    // In pages of their own, as the lists they are searched for: their
+    // pages are unmapped when the grid goes (system_pages.h).
+    PageVector<double> x, y, z;
+    PageVector<uint32_t> index;  // into the points the grid was built from
 };
 
 struct GridShape {
