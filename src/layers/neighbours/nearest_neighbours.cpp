@@ -175,8 +175,9 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     if (!keepAll && n >= kSampleFrom && !mostHeld(search, points))
         return std::nullopt;
     PageVector<uint32_t> near(n * kStride);
-    std::vector<uint32_t> count(n);
-    std::vector<uint8_t> unheld(n, 0);
+    // Zero as the system's fresh pages are, not set on one thread first.
+    PageVector<uint32_t> count(n);
+    PageVector<uint8_t> unheld(n);
     std::vector<std::array<uint8_t, 4>> held(n, kNotHeld);
     std::atomic<size_t> nextBatch{0}, unheldCount{0};
     const size_t batches = (n + kQueryBatch - 1) / kQueryBatch;
@@ -225,7 +226,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     // Which of each list's points miss it in theirs, one bit each, so that
     // the second pass looks in no other list.
     static_assert(kStride <= 32);
-    std::vector<uint32_t> joining(n, 0), missing(n, 0);
+    PageVector<uint32_t> joining(n), missing(n);
     forOnPool(size_t{0}, n, [&](size_t i) {
         std::span<const uint32_t> own = listOf(i);
         for (size_t k = 0; k < own.size(); ++k)
@@ -247,7 +248,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     }
     adjacency.offsets[n] = static_cast<uint32_t>(total);
     adjacency.neighbours.resize(total);
-    std::vector<uint32_t>& fill = joining;
+    PageVector<uint32_t>& fill = joining;
     forOnPool(size_t{0}, n, [&](size_t i) {
         std::span<const uint32_t> own = listOf(i);
         std::copy(own.begin(), own.end(), adjacency.neighbours.data() + adjacency.offsets[i]);
