@@ -23,6 +23,14 @@ using hullpeel::Point3;
 
 constexpr double kUnit = 1.0 / 1024;
 
+// The points queried: all, or every seventh in the sanitizer build, which
+// is many times slower.
+#ifdef HULLPEEL_SANITIZE
+constexpr uint32_t kQueryStride = 7;
+#else
+constexpr uint32_t kQueryStride = 1;
+#endif
+
 double dyadic(double v) { return std::round(v / kUnit) * kUnit; }
 
 std::vector<Point3> withCorners(std::vector<Point3> points) {
@@ -109,7 +117,7 @@ TEST(NearestGrid, FindsTheNearestPointsOfABruteForce) {
         std::shuffle(points.begin(), points.end(), g);
         // Each point's 48 nearest distances, by brute force.
         std::vector<std::vector<double>> nearest(points.size());
-        for (uint32_t i = 0; i < points.size(); ++i) {
+        for (uint32_t i = 0; i < points.size(); i += kQueryStride) {
             for (uint32_t k = 0; k < points.size(); ++k)
                 if (k != i)
                     nearest[i].push_back(squaredDistance(points[i], points[k]));
@@ -125,7 +133,7 @@ TEST(NearestGrid, FindsTheNearestPointsOfABruteForce) {
                 std::string row = std::string(c.name) + ", " + std::to_string(perCell) + " a cell, " +
                                   std::to_string(most) + " nearest";
                 hullpeel::Nearest found;
-                for (uint32_t i = 0; i < points.size(); ++i) {
+                for (uint32_t i = 0; i < points.size(); i += kQueryStride) {
                     found.size = 0;
                     found.most = most;
                     hullpeel::searchGrid(*grid, points[i], i, found);
@@ -146,12 +154,25 @@ TEST(NearestGrid, FindsTheNearestPointsOfABruteForce) {
     }
 }
 
-TEST(NearestGrid, LeavesCrowdedSetsToTheTree) {
+// Crowded sets, and sets whose extent or cells no double measures (a
+// side of infinity, or of nothing), go to the kd-tree.
+TEST(NearestGrid, LeavesOtherSetsToTheTree) {
     std::mt19937_64 g(3);
-    std::vector<Point3> spread = uniform(g, 2046);
-    std::vector<Point3> crowded = denseCorner(g);
-    EXPECT_TRUE(hullpeel::nearestGrid(spread, {}));
-    EXPECT_FALSE(hullpeel::nearestGrid(crowded, {}));
+    const double huge = std::numeric_limits<double>::max() / 2;
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    struct Row {
+        const char* name;
+        std::vector<Point3> points;
+        bool gridded;
+    } rows[] = {
+        {"spread", uniform(g, 2046), true},
+        {"a dense corner", denseCorner(g), false},
+        {"one point", {{1, 2, 3}}, false},
+        {"near the largest doubles", {{-huge, 0, 0}, {huge, 0, 0}, {0, huge, 0}, {0, 0, -huge}, {1, 1, 1}}, false},
+        {"a few of the smallest apart", {{0, 0, 0}, {tiny, 0, 0}, {0, tiny, 0}, {0, 0, tiny}, {tiny, tiny, tiny}}, false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(hullpeel::nearestGrid(row.points, {}).has_value(), row.gridded) << row.name;
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ struct NearestGrid {
     PageVector<uint32_t> index;  // into the points the grid was built from
 };
 
+// The cell along `axis` that holds value v: the first and the last
+// cells take everything beyond them.
+inline uint32_t cellOnAxis(const NearestGrid& grid, size_t axis, double v) {
+    double u = (v - grid.lo[axis]) * grid.inverseSide;
+    if (!(u > 0))
+        return 0;
+    return u >= double(grid.cells[axis] - 1) ? grid.cells[axis] - 1 : static_cast<uint32_t>(u);
+}
+
 struct GridShape {
     double pointsPerCell = 4;
     // Beyond this many points a point meets in its own cell, on the
@@ -44,7 +53,7 @@ struct GridShape {
 };
 
 // The grid of `points` (distinct, at least one), or none when the points
-// crowd more than `shape` allows.
+// crowd more than `shape` allows or their extent is no normal number.
 std::optional<NearestGrid> nearestGrid(std::span<const Point3> points, const GridShape& shape);
 
 // The `found.most` nearest points to q other than point `self` (q is
