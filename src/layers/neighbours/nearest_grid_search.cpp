@@ -221,21 +221,13 @@ void searchGrid(const NearestGrid& grid, const Point3& q, uint32_t self, Nearest
         query.scanRing(0);
         searchRings(query, 0);
     }
-    // Nearest first (ties in the order met, which a run repeats), by
-    // insertion: one thread, 5 * 10^5 cube points, 0.92 us a query
-    // against 1.05 to 1.15 with std::sort.
-    for (size_t k = 1; k < query.used; ++k) {
-        Candidate c = met[k];
-        size_t at = k;
-        for (; at > 0 && met[at - 1].distance > c.distance; --at)
-            met[at] = met[at - 1];
-        met[at] = c;
-    }
-    found.size = std::min(query.used, found.most);
-    for (size_t k = 0; k < found.size; ++k) {
-        found.distance[k] = met[k].distance;
-        found.id[k] = met[k].id;
-    }
+    // Nearest first (ties in the order met, which a run repeats), the
+    // farthest met left out as they come: one thread, 5 * 10^5 cube
+    // points, 0.88 us a query against 0.91 to 0.92 sorting all that were
+    // met (three runs each by turns).
+    found.size = 0;
+    for (size_t k = 0; k < query.used; ++k)
+        found.offer(met[k].distance, met[k].id);
 }
 
 }  // namespace hullpeel
