@@ -20,6 +20,7 @@
 #include "points/distinct_points.h"
 #include "points/morton_order.h"
 #include "points/unit_scale.h"
+#include "threads/pool_use.h"
 
 namespace hullpeel {
 
@@ -60,14 +61,19 @@ void peelFromNeighbours(Peel3d& peel, uint32_t layer) {
     std::vector<uint32_t> localCopies(ordered.size());
     PeelStart start{layer, {}, true, true};
     size_t inputLeft = peel.inputLeft;
-    for (size_t k = 0; k < ordered.size(); ++k) {
+    // Gathered on the pool, as the reads land anywhere among all the
+    // points; the last layer's are marked there and listed after, in order.
+    std::vector<uint8_t> inLast(ordered.size());
+    forOnPool(size_t{0}, ordered.size(), [&](size_t k) {
         local[k] = peel.points[ordered[k]];
         localCopies[k] = peel.copies[ordered[k]];
-        if (peel.layerOf[ordered[k]] == layer) {
+        inLast[k] = peel.layerOf[ordered[k]] == layer;
+    });
+    for (size_t k = 0; k < ordered.size(); ++k)
+        if (inLast[k]) {
             start.found.push_back(static_cast<uint32_t>(k));
-            inputLeft += peel.copies[ordered[k]];
+            inputLeft += localCopies[k];
         }
-    }
     // The copies in Morton order are all the neighbours read: the points
     // in index order and the list of those left go before the
     // triangulation, the largest step (28 bytes a point).

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "base/release_memory.h"
+#include "neighbours/nearest_found.h"
+#include "neighbours/nearest_grid.h"
 #include "neighbours/nearest_tree.h"
 #include "neighbours/witness_certificates.h"
 #include "threads/own_threads.h"
@@ -33,7 +35,7 @@ namespace hullpeel {
 namespace {
 
 constexpr size_t kNearest = 16;
-constexpr size_t kWide = 48;
+constexpr size_t kWide = kMostNearest;
 // Each point keeps its kNearest nearest and, found among the kWide, four more.
 constexpr size_t kStride = kNearest + 4;
 // Beyond this share of points without four around them the triangulation
@@ -49,29 +51,6 @@ constexpr size_t kLeafPoints = 32;
 // machine, are triangulated.
 constexpr size_t kMostPoints = size_t{1} << 24;
 constexpr size_t kQueryBatch = 4096;
-
-struct Nearest {
-    std::array<double, kWide> distance;  // squared, ascending
-    std::array<uint32_t, kWide> id;
-    size_t size = 0;
-    size_t most = kNearest;
-
-    bool full() const { return size == most; }
-    double worst() const { return distance[size - 1]; }
-
-    void offer(double d, uint32_t i) {
-        if (full() && !(d < worst()))
-            return;
-        size_t k = full() ? size - 1 : size++;
-        while (k > 0 && distance[k - 1] > d) {
-            distance[k] = distance[k - 1];
-            id[k] = id[k - 1];
-            --k;
-        }
-        distance[k] = d;
-        id[k] = i;
-    }
-};
 
 double boxDistance(const Box& box, const Point3& q) {
     const std::array<double, 3> c{q.x, q.y, q.z};
@@ -121,11 +100,12 @@ void searchNearest(const NearestTree& tree, std::span<const Point3> points, uint
 // Point i's neighbours before they are made symmetric: its nearest and,
 // when those hold no tetrahedron around it, four of its wider nearest.
 // False when neither does; else `held` says where in `out` the four are.
-bool nearestOf(const NearestTree& tree, std::span<const Point3> points, uint32_t i, Nearest& found,
+template <class Search>
+bool nearestOf(const Search& search, std::span<const Point3> points, uint32_t i, Nearest& found,
                std::span<uint32_t> out, uint32_t& count, std::array<uint8_t, 4>& held) {
     found.size = 0;
     found.most = std::min(kNearest, points.size() - 1);
-    searchNearest(tree, points, i, found);
+    search(i, found);
     std::copy(found.id.begin(), found.id.begin() + static_cast<std::ptrdiff_t>(found.size), out.begin());
     count = static_cast<uint32_t>(found.size);
     std::array<uint32_t, 4> w;
@@ -135,7 +115,7 @@ bool nearestOf(const NearestTree& tree, std::span<const Point3> points, uint32_t
             return false;
         found.size = 0;
         found.most = std::min(kWide, points.size() - 1);
-        searchNearest(tree, points, i, found);
+        search(i, found);
         if (!tetrahedronAround(points, i, {found.id.data(), found.size}, w, true))
             return false;
     }
@@ -154,7 +134,8 @@ bool nearestOf(const NearestTree& tree, std::span<const Point3> points, uint32_t
 constexpr size_t kSampleFrom = size_t{1} << 16;
 constexpr size_t kSampleStride = 64;
 
-bool mostHeld(const NearestTree& tree, std::span<const Point3> points) {
+template <class Search>
+bool mostHeld(const Search& search, std::span<const Point3> points) {
     std::atomic<size_t> unheld{0};
     const size_t samples = points.size() / kSampleStride;
     forOnPool(tbb::blocked_range<size_t>(0, samples, 256), [&](const tbb::blocked_range<size_t>& r) {
@@ -164,7 +145,7 @@ bool mostHeld(const NearestTree& tree, std::span<const Point3> points) {
         size_t here = 0;
         for (size_t k = r.begin(); k < r.end(); ++k) {
             uint32_t count = 0;
-            if (!nearestOf(tree, points, static_cast<uint32_t>(k * kSampleStride), found, out, count, held))
+            if (!nearestOf(search, points, static_cast<uint32_t>(k * kSampleStride), found, out, count, held))
                 ++here;
         }
         unheld += here;
@@ -179,13 +160,24 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     const size_t n = points.size();
     if (n < 5 || n > kMostPoints)
         return std::nullopt;
-    NearestTree tree = nearestTree(points, kLeafPoints);
+    // The grid where the points are spread evenly enough.
+    std::optional<NearestGrid> grid = nearestGrid(points, {});
+    NearestTree tree;
+    if (!grid)
+        tree = nearestTree(points, kLeafPoints);
+    auto search = [&](uint32_t i, Nearest& found) {
+        if (grid)
+            searchGrid(*grid, points[i], i, found);
+        else
+            searchNearest(tree, points, i, found);
+    };
     tick();
-    if (!keepAll && n >= kSampleFrom && !mostHeld(tree, points))
+    if (!keepAll && n >= kSampleFrom && !mostHeld(search, points))
         return std::nullopt;
     PageVector<uint32_t> near(n * kStride);
-    std::vector<uint32_t> count(n);
-    std::vector<uint8_t> unheld(n, 0);
+    // Zero as the system's fresh pages are, not set on one thread first.
+    PageVector<uint32_t> count(n);
+    PageVector<uint8_t> unheld(n);
     std::vector<std::array<uint8_t, 4>> held(n, kNotHeld);
     std::atomic<size_t> nextBatch{0}, unheldCount{0};
     const size_t batches = (n + kQueryBatch - 1) / kQueryBatch;
@@ -201,7 +193,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
                 size_t here = 0;
                 for (size_t i = b * kQueryBatch; i < std::min(n, (b + 1) * kQueryBatch); ++i) {
                     std::span<uint32_t> out(near.data() + i * kStride, kStride);
-                    if (!nearestOf(tree, points, static_cast<uint32_t>(i), found, out, count[i], held[i])) {
+                    if (!nearestOf(search, points, static_cast<uint32_t>(i), found, out, count[i], held[i])) {
                         unheld[i] = 1;
                         ++here;
                     }
@@ -213,20 +205,28 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     if (unheldCount > mostUnheld)
         return std::nullopt;
     tree = {};
+    grid.reset();
     // Symmetric: p joins q's list where q is among p's nearest and p not
     // among q's, after q's own, which stay nearest first (the
     // certificates try the first ones). Sorting and deduplicating the
     // lists and their reverse whole took 0.40 s at 10^6 cube points on two
     // threads.
     auto listOf = [&](size_t i) { return std::span<const uint32_t>(near.data() + i * kStride, count[i]); };
+    // Every entry compared, without a branch an entry, which the compiler
+    // turns into vector compares: at 10^6 cube points on seven threads
+    // this pass took 0.064 and 0.073 s against 0.080 s with std::find
+    // (load 7).
     auto lists = [&](uint32_t q, uint32_t p) {
         std::span<const uint32_t> back = listOf(q);
-        return std::find(back.begin(), back.end(), p) != back.end();
+        uint32_t any = 0;
+        for (uint32_t v : back)
+            any |= uint32_t{v == p};
+        return any != 0;
     };
     // Which of each list's points miss it in theirs, one bit each, so that
     // the second pass looks in no other list.
     static_assert(kStride <= 32);
-    std::vector<uint32_t> joining(n, 0), missing(n, 0);
+    PageVector<uint32_t> joining(n), missing(n);
     forOnPool(size_t{0}, n, [&](size_t i) {
         std::span<const uint32_t> own = listOf(i);
         for (size_t k = 0; k < own.size(); ++k)
@@ -248,7 +248,7 @@ std::optional<Adjacency> nearestAdjacency(std::span<const Point3> points, bool k
     }
     adjacency.offsets[n] = static_cast<uint32_t>(total);
     adjacency.neighbours.resize(total);
-    std::vector<uint32_t>& fill = joining;
+    PageVector<uint32_t>& fill = joining;
     forOnPool(size_t{0}, n, [&](size_t i) {
         std::span<const uint32_t> own = listOf(i);
         std::copy(own.begin(), own.end(), adjacency.neighbours.data() + adjacency.offsets[i]);
