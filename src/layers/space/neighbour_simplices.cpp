@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "space/exact_orientation_nd.h"
@@ -26,28 +27,76 @@ constexpr std::array<double, kMostAxes> kAside = {
 
 // The rows around p as differences from it, each axis scaled by its own
 // power of two near 1 (a positive diagonal map: which simplices hold the
-// origin does not change). Only the proposal reads them.
-void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std::span<const uint32_t> around,
-                         double* v) {
+// origin does not change). Only the proposal reads them. A row at a time
+// (each row's values side by side), the dimension a constant: axis by
+// axis, the rows' scattered reads cost most of the search.
+template <size_t D>
+void differencesNearUnit(std::span<const double> rows, uint32_t p, std::span<const uint32_t> around, double* v) {
     // By multiplications: std::ldexp for each value cost a third of a
     // search (10^5 rows in 4-d).
     auto powerOfTwo = [](double largest) {
         return std::ldexp(1.0, largest > 0 ? -std::clamp(std::ilogb(largest), -1000, 1000) : 0);
     };
-    const double* at = rows.data() + size_t{p} * d;
-    for (size_t a = 0; a < d; ++a) {
-        double largest = std::fabs(at[a]);
-        for (uint32_t u : around)
-            largest = std::max(largest, std::fabs(rows[size_t{u} * d + a]));
-        const double f = powerOfTwo(largest), from = at[a] * f;
-        double widest = 0;
-        for (size_t k = 0; k < around.size(); ++k) {
-            v[k * d + a] = rows[size_t{around[k]} * d + a] * f - from;
-            widest = std::max(widest, std::fabs(v[k * d + a]));
+    const double* at = rows.data() + size_t{p} * D;
+    std::array<double, D> largest, f, from, widest{};
+    for (size_t a = 0; a < D; ++a)
+        largest[a] = std::fabs(at[a]);
+    for (uint32_t u : around)
+        for (size_t a = 0; a < D; ++a)
+            largest[a] = std::max(largest[a], std::fabs(rows[size_t{u} * D + a]));
+    for (size_t a = 0; a < D; ++a) {
+        f[a] = powerOfTwo(largest[a]);
+        from[a] = at[a] * f[a];
+    }
+    for (size_t k = 0; k < around.size(); ++k) {
+        const double* row = rows.data() + size_t{around[k]} * D;
+        for (size_t a = 0; a < D; ++a) {
+            v[k * D + a] = row[a] * f[a] - from[a];
+            widest[a] = std::max(widest[a], std::fabs(v[k * D + a]));
         }
-        const double g = powerOfTwo(widest);
-        for (size_t k = 0; k < around.size(); ++k)
-            v[k * d + a] *= g;
+    }
+    std::array<double, D> g;
+    for (size_t a = 0; a < D; ++a)
+        g[a] = powerOfTwo(widest[a]);
+    for (size_t k = 0; k < around.size(); ++k)
+        for (size_t a = 0; a < D; ++a)
+            v[k * D + a] *= g[a];
+}
+
+void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std::span<const uint32_t> around,
+                         double* v) {
+    switch (d) {
+        case 4: return differencesNearUnit<4>(rows, p, around, v);
+        case 5: return differencesNearUnit<5>(rows, p, around, v);
+        case 6: return differencesNearUnit<6>(rows, p, around, v);
+        case 7: return differencesNearUnit<7>(rows, p, around, v);
+        default: return differencesNearUnit<8>(rows, p, around, v);
+    }
+}
+
+// SSE2's two doubles (every x86-64 has them), for the tableau's rows.
+using Two = double __attribute__((vector_size(2 * sizeof(double))));
+
+// row[j] -= f * pivotRow[j] over `stride` values (even), two at a time:
+// each value's arithmetic is the scalar loop's.
+inline void subtractTimes(double* row, const double* pivotRow, double f, size_t stride) {
+    const Two times = {f, f};
+    for (size_t j = 0; j < stride; j += 2) {
+        Two x, y;
+        std::memcpy(&x, row + j, sizeof x);
+        std::memcpy(&y, pivotRow + j, sizeof y);
+        x -= times * y;
+        std::memcpy(row + j, &x, sizeof x);
+    }
+}
+
+inline void divideBy(double* row, double pivot, size_t stride) {
+    const Two by = {pivot, pivot};
+    for (size_t j = 0; j < stride; j += 2) {
+        Two x;
+        std::memcpy(&x, row + j, sizeof x);
+        x /= by;
+        std::memcpy(row + j, &x, sizeof x);
     }
 }
 
@@ -56,18 +105,23 @@ void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std
 // artificial columns all out of the basis. Their positions in `basis`;
 // false when the method stops without them. The artificial columns are
 // not kept (they never enter again), and the method stops once they are
-// all out.
+// all out. Rows of an even length, the columns past the right-hand side
+// zeros (they never enter), so that a pivot's rows go two values at a
+// time.
 bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
-    const size_t rowsOf = d + 1, rhs = m, stride = m + 1;
+    const size_t rowsOf = d + 1, rhs = m, stride = (m + 2) & ~size_t{1};
     const uint32_t artificial = UINT32_MAX;
-    std::array<double, (kMostAround + 1) * kMostRows> t;
-    std::array<double, kMostAround + 1> cost{};
+    constexpr size_t kMostStride = (kMostAround + 2) & ~size_t{1};
+    std::array<double, kMostStride * kMostRows> t;
+    std::array<double, kMostStride> cost{};
     for (size_t i = 0; i <= d; ++i) {
         double* row = t.data() + i * stride;
         const double sign = i < d && target[i] < 0 ? -1 : 1;
         for (size_t j = 0; j < m; ++j)
             row[j] = i < d ? sign * v[j * d + i] : 1;
         row[rhs] = i < d ? sign * target[i] : 1;
+        for (size_t j = rhs + 1; j < stride; ++j)
+            row[j] = 0;
         for (size_t j = 0; j <= rhs; ++j)
             cost[j] -= row[j];
         basis[i] = artificial;
@@ -98,20 +152,15 @@ bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, u
         if (leave == rowsOf)
             return false;
         double* pivotRow = t.data() + leave * stride;
-        const double pivot = pivotRow[enter];
-        for (size_t j = 0; j <= rhs; ++j)
-            pivotRow[j] /= pivot;
+        divideBy(pivotRow, pivotRow[enter], stride);
         for (size_t i = 0; i <= d; ++i) {
             double* row = t.data() + i * stride;
             const double f = row[enter];
             if (i == leave || f == 0)
                 continue;
-            for (size_t j = 0; j <= rhs; ++j)
-                row[j] -= f * pivotRow[j];
+            subtractTimes(row, pivotRow, f, stride);
         }
-        const double f = cost[enter];
-        for (size_t j = 0; j <= rhs; ++j)
-            cost[j] -= f * pivotRow[j];
+        subtractTimes(cost.data(), pivotRow, cost[enter], stride);
         if (basis[leave] == artificial)
             --artificialsLeft;
         basis[leave] = static_cast<uint32_t>(enter);
