@@ -25,6 +25,22 @@ constexpr std::array<double, kMostAxes> kAside = {
     0x1p-26 * -0.118034, 0x1p-26 * 0.263932, 0x1p-26 * -0.354102, 0x1p-26 * 0.027864,
     0x1p-26 * 0.409830,  0x1p-26 * -0.208204, 0x1p-26 * 0.173762, 0x1p-26 * -0.444272};
 
+// 2^-e with e = ilogb(largest) held in [-1000, 1000], 1 for 0, made from
+// the exponent's bits: std::ilogb and std::ldexp cost twice as much as
+// the rest of the scaling. A subnormal's bits say -1023 where ilogb says
+// less: both are held at -1000.
+inline double powerOfTwo(double largest) {
+    if (!(largest > 0))
+        return 1;
+    uint64_t bits;
+    std::memcpy(&bits, &largest, sizeof bits);
+    const int e = std::clamp(static_cast<int>((bits >> 52) & 0x7ff) - 1023, -1000, 1000);
+    const uint64_t scale = static_cast<uint64_t>(1023 - e) << 52;
+    double power;
+    std::memcpy(&power, &scale, sizeof power);
+    return power;
+}
+
 // The rows around p as differences from it, each axis scaled by its own
 // power of two near 1 (a positive diagonal map: which simplices hold the
 // origin does not change). Only the proposal reads them. A row at a time
@@ -34,9 +50,6 @@ template <size_t D>
 void differencesNearUnit(std::span<const double> rows, uint32_t p, std::span<const uint32_t> around, double* v) {
     // By multiplications: std::ldexp for each value cost a third of a
     // search (10^5 rows in 4-d).
-    auto powerOfTwo = [](double largest) {
-        return std::ldexp(1.0, largest > 0 ? -std::clamp(std::ilogb(largest), -1000, 1000) : 0);
-    };
     const double* at = rows.data() + size_t{p} * D;
     std::array<double, D> largest, f, from, widest{};
     for (size_t a = 0; a < D; ++a)
