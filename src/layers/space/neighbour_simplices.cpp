@@ -87,15 +87,22 @@ void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std
     }
 }
 
-// SSE2's two doubles (every x86-64 has them), for the tableau's rows.
+// GCC's vectors of two and four doubles (SSE2's and AVX2's width), for
+// the tableau's rows.
 using Two = double __attribute__((vector_size(2 * sizeof(double))));
+using Four = double __attribute__((vector_size(4 * sizeof(double))));
+constexpr size_t kLanes = 4;  // the rows' lengths are a multiple of this
 
-// row[j] -= f * pivotRow[j] over `stride` values (even), two at a time:
-// each value's arithmetic is the scalar loop's.
-inline void subtractTimes(double* row, const double* pivotRow, double f, size_t stride) {
-    const Two times = {f, f};
-    for (size_t j = 0; j < stride; j += 2) {
-        Two x, y;
+// row[j] -= f * pivotRow[j] over `stride` values, a vector at a time:
+// each value's arithmetic is the scalar loop's (no fused multiply-add).
+template <class Lanes>
+__attribute__((always_inline)) inline void subtractTimes(double* row, const double* pivotRow, double f,
+                                                         size_t stride) {
+    Lanes times;
+    for (size_t i = 0; i < sizeof(Lanes) / sizeof(double); ++i)
+        times[i] = f;
+    for (size_t j = 0; j < stride; j += sizeof(Lanes) / sizeof(double)) {
+        Lanes x, y;
         std::memcpy(&x, row + j, sizeof x);
         std::memcpy(&y, pivotRow + j, sizeof y);
         x -= times * y;
@@ -103,10 +110,13 @@ inline void subtractTimes(double* row, const double* pivotRow, double f, size_t 
     }
 }
 
-inline void divideBy(double* row, double pivot, size_t stride) {
-    const Two by = {pivot, pivot};
-    for (size_t j = 0; j < stride; j += 2) {
-        Two x;
+template <class Lanes>
+__attribute__((always_inline)) inline void divideBy(double* row, double pivot, size_t stride) {
+    Lanes by;
+    for (size_t i = 0; i < sizeof(Lanes) / sizeof(double); ++i)
+        by[i] = pivot;
+    for (size_t j = 0; j < stride; j += sizeof(Lanes) / sizeof(double)) {
+        Lanes x;
         std::memcpy(&x, row + j, sizeof x);
         x /= by;
         std::memcpy(row + j, &x, sizeof x);
@@ -118,13 +128,15 @@ inline void divideBy(double* row, double pivot, size_t stride) {
 // artificial columns all out of the basis. Their positions in `basis`;
 // false when the method stops without them. The artificial columns are
 // not kept (they never enter again), and the method stops once they are
-// all out. Rows of an even length, the columns past the right-hand side
-// zeros (they never enter), so that a pivot's rows go two values at a
-// time.
-bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
-    const size_t rowsOf = d + 1, rhs = m, stride = (m + 2) & ~size_t{1};
+// all out. The rows' lengths are a multiple of kLanes, the columns past
+// the right-hand side zeros (they never enter), so that a pivot's rows
+// go a vector at a time.
+template <class Lanes>
+__attribute__((always_inline)) inline bool proposeWith(const double* v, size_t m, size_t d, const double* target,
+                                                       uint32_t* basis) {
+    const size_t rowsOf = d + 1, rhs = m, stride = (m + kLanes) & ~(kLanes - 1);
     const uint32_t artificial = UINT32_MAX;
-    constexpr size_t kMostStride = (kMostAround + 2) & ~size_t{1};
+    constexpr size_t kMostStride = (kMostAround + kLanes) & ~(kLanes - 1);
     std::array<double, kMostStride * kMostRows> t;
     std::array<double, kMostStride> cost{};
     for (size_t i = 0; i <= d; ++i) {
@@ -165,20 +177,49 @@ bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, u
         if (leave == rowsOf)
             return false;
         double* pivotRow = t.data() + leave * stride;
-        divideBy(pivotRow, pivotRow[enter], stride);
+        divideBy<Lanes>(pivotRow, pivotRow[enter], stride);
         for (size_t i = 0; i <= d; ++i) {
             double* row = t.data() + i * stride;
             const double f = row[enter];
             if (i == leave || f == 0)
                 continue;
-            subtractTimes(row, pivotRow, f, stride);
+            subtractTimes<Lanes>(row, pivotRow, f, stride);
         }
-        subtractTimes(cost.data(), pivotRow, cost[enter], stride);
+        subtractTimes<Lanes>(cost.data(), pivotRow, cost[enter], stride);
         if (basis[leave] == artificial)
             --artificialsLeft;
         basis[leave] = static_cast<uint32_t>(enter);
     }
     return artificialsLeft == 0;
+}
+
+bool proposeNarrow(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
+    return proposeWith<Two>(v, m, d, target, basis);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) bool proposeWide(const double* v, size_t m, size_t d, const double* target,
+                                                 uint32_t* basis) {
+    return proposeWith<Four>(v, m, d, target, basis);
+}
+
+// Set before main: the processor's table is read first.
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#else
+bool proposeWide(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
+    return proposeNarrow(v, m, d, target, basis);
+}
+
+const bool hasAvx2 = false;
+#endif
+
+// AVX2 where the processor has it (the pivots took a third of a search
+// two values at a time), SSE2 (sure to be there) elsewhere.
+bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
+    return hasAvx2 ? proposeWide(v, m, d, target, basis) : proposeNarrow(v, m, d, target, basis);
 }
 
 // A simplex of `around` holding p, in `out` (d + 1 rows).
