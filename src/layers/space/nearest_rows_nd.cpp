@@ -158,13 +158,18 @@ void search(const Tree& tree, uint32_t self, Nearest& found, std::vector<std::pa
             continue;
         const Node& node = tree.nodes[k];
         if (node.low == 0) {
+            // Only rows nearer than the farthest kept are offered (most
+            // are not): the bound in a register, not read back each row.
+            double bound = found.worst();
             for (uint32_t j = node.from; j < node.to; ++j) {
                 const double* p = tree.point(j);
                 double distance = 0;
                 for (size_t a = 0; a < D; ++a)
                     distance += (p[a] - q[a]) * (p[a] - q[a]);
-                if (j != self)
+                if (distance < bound && j != self) {
                     found.offer(distance, j);
+                    bound = found.worst();
+                }
             }
             continue;
         }

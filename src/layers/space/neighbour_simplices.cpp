@@ -7,14 +7,13 @@
 #include <numeric>
 
 #include "space/exact_orientation_nd.h"
+#include "space/simplex_proposal.h"
 #include "threads/slices_on_pool.h"
 
 namespace hullpeel {
 
 namespace {
 
-// A search reads this many nearest rows at most.
-constexpr size_t kMostAround = 40;
 constexpr size_t kMostRows = kMostAxes + 1;
 // About 0.1 s of searches on one thread (4-d).
 constexpr size_t kRowsBetweenChecks = size_t{1} << 15;
@@ -23,101 +22,6 @@ constexpr size_t kRowsBetweenChecks = size_t{1} << 15;
 constexpr std::array<double, kMostAxes> kAside = {
     0x1p-26 * -0.118034, 0x1p-26 * 0.263932, 0x1p-26 * -0.354102, 0x1p-26 * 0.027864,
     0x1p-26 * 0.409830,  0x1p-26 * -0.208204, 0x1p-26 * 0.173762, 0x1p-26 * -0.444272};
-
-// The rows around p as differences from it, each axis scaled by its own
-// power of two near 1 (a positive diagonal map: which simplices hold the
-// origin does not change). Only the proposal reads them.
-void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std::span<const uint32_t> around,
-                         double* v) {
-    // By multiplications: std::ldexp for each value cost a third of a
-    // search (10^5 rows in 4-d).
-    auto powerOfTwo = [](double largest) {
-        return std::ldexp(1.0, largest > 0 ? -std::clamp(std::ilogb(largest), -1000, 1000) : 0);
-    };
-    const double* at = rows.data() + size_t{p} * d;
-    for (size_t a = 0; a < d; ++a) {
-        double largest = std::fabs(at[a]);
-        for (uint32_t u : around)
-            largest = std::max(largest, std::fabs(rows[size_t{u} * d + a]));
-        const double f = powerOfTwo(largest), from = at[a] * f;
-        double widest = 0;
-        for (size_t k = 0; k < around.size(); ++k) {
-            v[k * d + a] = rows[size_t{around[k]} * d + a] * f - from;
-            widest = std::max(widest, std::fabs(v[k * d + a]));
-        }
-        const double g = powerOfTwo(widest);
-        for (size_t k = 0; k < around.size(); ++k)
-            v[k * d + a] *= g;
-    }
-}
-
-// The first phase of the simplex method: d + 1 of the m vectors `v` (d
-// values each) with weights >= 0 summing to 1 that make `target`, the
-// artificial columns all out of the basis. Their positions in `basis`;
-// false when the method stops without them. The artificial columns are
-// not kept (they never enter again), and the method stops once they are
-// all out.
-bool proposeSimplex(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
-    const size_t rowsOf = d + 1, rhs = m, stride = m + 1;
-    const uint32_t artificial = UINT32_MAX;
-    std::array<double, (kMostAround + 1) * kMostRows> t;
-    std::array<double, kMostAround + 1> cost{};
-    for (size_t i = 0; i <= d; ++i) {
-        double* row = t.data() + i * stride;
-        const double sign = i < d && target[i] < 0 ? -1 : 1;
-        for (size_t j = 0; j < m; ++j)
-            row[j] = i < d ? sign * v[j * d + i] : 1;
-        row[rhs] = i < d ? sign * target[i] : 1;
-        for (size_t j = 0; j <= rhs; ++j)
-            cost[j] -= row[j];
-        basis[i] = artificial;
-    }
-    size_t artificialsLeft = rowsOf;
-    for (size_t step = 0; step < 4 * rowsOf + 8 && artificialsLeft > 0; ++step) {
-        size_t enter = rhs;
-        double best = -1e-11;
-        for (size_t j = 0; j < m; ++j)
-            if (cost[j] < best) {
-                best = cost[j];
-                enter = j;
-            }
-        if (enter == rhs)
-            return false;
-        size_t leave = rowsOf;
-        double ratio = 0;
-        for (size_t i = 0; i <= d; ++i) {
-            const double a = t[i * stride + enter];
-            if (!(a > 1e-12))
-                continue;
-            const double r = t[i * stride + rhs] / a;
-            if (leave == rowsOf || r < ratio) {
-                ratio = r;
-                leave = i;
-            }
-        }
-        if (leave == rowsOf)
-            return false;
-        double* pivotRow = t.data() + leave * stride;
-        const double pivot = pivotRow[enter];
-        for (size_t j = 0; j <= rhs; ++j)
-            pivotRow[j] /= pivot;
-        for (size_t i = 0; i <= d; ++i) {
-            double* row = t.data() + i * stride;
-            const double f = row[enter];
-            if (i == leave || f == 0)
-                continue;
-            for (size_t j = 0; j <= rhs; ++j)
-                row[j] -= f * pivotRow[j];
-        }
-        const double f = cost[enter];
-        for (size_t j = 0; j <= rhs; ++j)
-            cost[j] -= f * pivotRow[j];
-        if (basis[leave] == artificial)
-            --artificialsLeft;
-        basis[leave] = static_cast<uint32_t>(enter);
-    }
-    return artificialsLeft == 0;
-}
 
 // A simplex of `around` holding p, in `out` (d + 1 rows).
 bool simplexAround(std::span<const double> rows, size_t d, uint32_t p, std::span<const uint32_t> around,
