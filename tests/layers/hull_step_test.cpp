@@ -284,7 +284,6 @@ TEST(OverlappedPeel, PointsThePartsKeepInsideReachTheirOwnLayers) {
 // Random points peeled, the rest all candidates: every candidate a
 // certificate keeps out is inside the hull of the points left.
 TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
-    constexpr uint32_t kLeft = UINT32_MAX;
     size_t keptOut = 0;
     std::vector<std::vector<PlainPoint>> sets;
     for (const std::string& family : layers_check::familyNames())
@@ -298,12 +297,13 @@ TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
     for (const std::vector<PlainPoint>& set : sets) {
         std::vector<hullpeel::Point3> points = asPoints(set);
         hullpeel::Adjacency adjacency = hullpeel::delaunayAdjacency(points, 0, [] {});
-        std::vector<uint32_t> layerOf(points.size(), kLeft), candidates;
+        std::vector<uint8_t> state(points.size(), hullpeel::kCandidate);
+        std::vector<uint32_t> candidates;
         std::vector<PlainPoint> left;
         std::vector<size_t> atLeft(points.size());
         for (uint32_t i = 0; i < points.size(); ++i) {
             if (rng() % 4 == 0) {
-                layerOf[i] = 0;
+                state[i] = hullpeel::kGone;
                 continue;
             }
             atLeft[i] = left.size();
@@ -311,13 +311,12 @@ TEST(WitnessCertificates, ACandidateKeptOutIsNeverExtreme) {
             candidates.push_back(i);
         }
         hullpeel::Witnesses witnesses(points.size());
-        std::vector<uint8_t> isCandidate(points.size(), 1);
-        std::vector<uint32_t> kept = hullpeel::candidatesWithoutWitness(points, adjacency, layerOf, kLeft, candidates,
-                                                                        witnesses, isCandidate);
+        std::vector<uint32_t> kept =
+            hullpeel::candidatesWithoutWitness(points, adjacency, candidates, witnesses, state);
         std::set<uint32_t> keptSet(kept.begin(), kept.end());
         for (uint32_t c : candidates) {
             // Kept out of the hull exactly when out of the candidates.
-            EXPECT_EQ(isCandidate[c], keptSet.count(c)) << "point " << c;
+            EXPECT_EQ(state[c], keptSet.count(c) ? hullpeel::kCandidate : hullpeel::kLeftOut) << "point " << c;
             if (keptSet.count(c))
                 continue;
             ++keptOut;

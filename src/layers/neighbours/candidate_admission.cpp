@@ -18,11 +18,24 @@ constexpr size_t kAdmitGrain = 128;
 
 }  // namespace
 
-void admitPoint(Admission& admission, std::span<const uint32_t> layerOf, uint32_t u) {
-    if (layerOf[u] == kNoLayer && !admission.isCandidate[u]) {
-        admission.isCandidate[u] = 1;
+void admitPoint(Admission& admission, uint32_t u) {
+    if (admission.state[u] == kLeftOut) {
+        admission.state[u] = kCandidate;
         admission.added.push_back(u);
     }
+}
+
+void markGone(Admission& admission, std::span<const uint32_t> from) {
+    for (uint32_t v : from)
+        admission.state[v] = kGone;
+}
+
+void keepStanding(std::vector<uint32_t>& candidates, const Admission& admission) {
+    size_t kept = 0;
+    for (uint32_t c : candidates)
+        if (admission.state[c] != kGone)
+            candidates[kept++] = c;
+    candidates.resize(kept);
 }
 
 namespace {
@@ -43,26 +56,27 @@ bool standsWithout(const Witnesses& witnesses, uint32_t u, uint32_t v) {
 // neighbours takes a cache miss or two each: at 10^6 cube points this
 // loop was 0.67 s on the calling thread of a 6 s run.
 void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, const Adjacency& adjacency,
-                       std::span<const uint32_t> layerOf, const Witnesses& witnesses, bool spatialOrder) {
+                       const Witnesses& witnesses, bool spatialOrder) {
+    std::vector<uint8_t>& state = admission.state;
     if (!spatialOrder || from.size() < kAdmitOnThreadsFrom) {
         for (uint32_t v : from)
             for (uint32_t u : adjacency.of(v))
-                if (layerOf[u] == kNoLayer && !admission.isCandidate[u] && !standsWithout(witnesses, u, v)) {
-                    admission.isCandidate[u] = 1;
+                if (state[u] == kLeftOut && !standsWithout(witnesses, u, v)) {
+                    state[u] = kCandidate;
                     admission.added.push_back(u);
                 }
         return;
     }
     using Taken = std::vector<uint32_t>;
-    std::vector<uint8_t>& isCandidate = admission.isCandidate;
     Taken taken = reduceOnPool(
         tbb::blocked_range<size_t>(0, from.size(), kAdmitGrain), Taken{},
         [&](const tbb::blocked_range<size_t>& r, Taken own) {
             for (size_t k = r.begin(); k < r.end(); ++k)
                 for (uint32_t u : adjacency.of(from[k])) {
-                    std::atomic_ref<uint8_t> mark(isCandidate[u]);
-                    if (layerOf[u] == kNoLayer && mark.load(std::memory_order_relaxed) == 0 &&
-                        !standsWithout(witnesses, u, from[k]) && mark.exchange(1, std::memory_order_relaxed) == 0)
+                    std::atomic_ref<uint8_t> mark(state[u]);
+                    uint8_t out = kLeftOut;
+                    if (mark.load(std::memory_order_relaxed) == kLeftOut && !standsWithout(witnesses, u, from[k]) &&
+                        mark.compare_exchange_strong(out, kCandidate, std::memory_order_relaxed))
                         own.push_back(u);
                 }
             return own;
@@ -87,15 +101,14 @@ void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool 
 }
 
 std::span<const uint32_t> candidatesToHull(std::span<const Point3> points, const Adjacency& adjacency,
-                                           std::span<const uint32_t> layerOf, std::vector<uint32_t>& candidates,
-                                           Admission& admission, bool certify, Witnesses& witnesses,
-                                           RunRecord& record) {
+                                           std::vector<uint32_t>& candidates, Admission& admission, bool certify,
+                                           Witnesses& witnesses, RunRecord& record) {
     if (candidates.empty())
         throw std::logic_error("convexLayers: no candidates while points are left");
     if (certify) {
         PhaseClock clock;
-        std::vector<uint32_t> hulled = candidatesWithoutWitness(points, adjacency, layerOf, kNoLayer, candidates,
-                                                                witnesses, admission.isCandidate);
+        std::vector<uint32_t> hulled =
+            candidatesWithoutWitness(points, adjacency, candidates, witnesses, admission.state);
         candidates.swap(hulled);
         record.profile.certifying += clock.lap();
     }

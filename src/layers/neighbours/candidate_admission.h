@@ -14,17 +14,24 @@
 
 #include "base/route_kit.h"
 #include "neighbours/adjacency.h"
+#include "neighbours/point_state.h"
 #include "neighbours/witness_certificates.h"
 
 namespace hullpeel {
 
 struct Admission {
-    std::vector<uint8_t> isCandidate;  // per point: among the candidates
-    std::vector<uint32_t> added;       // admitted since the last join
+    std::vector<uint8_t> state;   // per point: kLeftOut, kCandidate or kGone
+    std::vector<uint32_t> added;  // admitted since the last join
 };
 
-// Admits `u` if it is left (layerOf[u] == kNoLayer) and new.
-void admitPoint(Admission& admission, std::span<const uint32_t> layerOf, uint32_t u);
+// Admits `u` if it is left and new.
+void admitPoint(Admission& admission, uint32_t u);
+
+// Takes the points of `from` off, as peeled or taken by the parts.
+void markGone(Admission& admission, std::span<const uint32_t> from);
+
+// Drops the candidates that are gone.
+void keepStanding(std::vector<uint32_t>& candidates, const Admission& admission);
 
 // Admits the neighbours of `from` that are left and not candidates,
 // unless one's certificate stands without any point of `from` (a point
@@ -32,7 +39,7 @@ void admitPoint(Admission& admission, std::span<const uint32_t> layerOf, uint32_
 // for a large `from` of points in a spatial order (which sorts what was
 // added, so the order threads add them in does not matter).
 void admitNeighboursOf(Admission& admission, std::span<const uint32_t> from, const Adjacency& adjacency,
-                       std::span<const uint32_t> layerOf, const Witnesses& witnesses, bool spatialOrder);
+                       const Witnesses& witnesses, bool spatialOrder);
 
 // Moves what was added into `candidates`; in a spatial order, candidates
 // stay in index order.
@@ -42,8 +49,7 @@ void joinAdmitted(Admission& admission, std::vector<uint32_t>& candidates, bool 
 // those with a certificate have left them; counted in `record`. No
 // candidates while points are left is a fault of the peel.
 std::span<const uint32_t> candidatesToHull(std::span<const Point3> points, const Adjacency& adjacency,
-                                           std::span<const uint32_t> layerOf, std::vector<uint32_t>& candidates,
-                                           Admission& admission, bool certify, Witnesses& witnesses,
-                                           RunRecord& record);
+                                           std::vector<uint32_t>& candidates, Admission& admission, bool certify,
+                                           Witnesses& witnesses, RunRecord& record);
 
 }  // namespace hullpeel

@@ -45,7 +45,7 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         return peelOverlapped(points, adjacency, copies, inputLeft, start, step, options, record);
     size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);
-    Admission admission{std::vector<uint8_t>(count, 0), {}};
+    Admission admission{std::vector<uint8_t>(count, kLeftOut), {}};
     std::vector<uint32_t> candidates, found = start.found;
     Witnesses witnesses(start.certify ? count : 0);
     seedWitnesses(adjacency, witnesses);
@@ -59,13 +59,14 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
             layerOf[v] = layer;
             inputLeft -= copies[v];
         }
+        markGone(admission, found);
         distinctLeft -= found.size();
     };
     peel();
     for (uint32_t u : adjacency.onBlockHulls)
-        admitPoint(admission, layerOf, u);
+        admitPoint(admission, u);
     while (true) {
-        admitNeighboursOf(admission, found, adjacency, layerOf, witnesses, start.spatialOrder);
+        admitNeighboursOf(admission, found, adjacency, witnesses, start.spatialOrder);
         joinAdmitted(admission, candidates, start.spatialOrder);
         if (distinctLeft == 0)
             break;
@@ -73,12 +74,12 @@ std::vector<uint32_t> peelCandidates(std::span<const Point3> points, const Adjac
         if (options.progress)
             options.progress({Phase::peeling, layer, inputLeft});
         std::span<const uint32_t> subset =
-            candidatesToHull(points, adjacency, layerOf, candidates, admission, start.certify, witnesses, record);
+            candidatesToHull(points, adjacency, candidates, admission, start.certify, witnesses, record);
         found = start.spatialOrder ? orderedLayerExtremePoints(points, subset, step, layer, check)
                                    : layerExtremePoints(points, subset, step, layer, check);
         checkLayerFound(found);
         peel();
-        keepUnpeeled(candidates, layerOf);
+        keepStanding(candidates, admission);
     }
     record.times.layers = layer + 1;
     record.profile.certificateSearches = witnesses.attempts;

@@ -82,7 +82,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
                                      const HullStep& step, const LayerOptions& options, RunRecord& record) {
     size_t count = points.size();
     std::vector<uint32_t> layerOf(count, kNoLayer);
-    Admission admission{std::vector<uint8_t>(count, 0), {}};
+    Admission admission{std::vector<uint8_t>(count, kLeftOut), {}};
     std::vector<uint32_t> candidates;
     Witnesses witnesses(start.certify ? count : 0);
     seedWitnesses(adjacency, witnesses);
@@ -91,10 +91,11 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
         layerOf[v] = layer;
         inputLeft -= copies[v];
     }
+    markGone(admission, start.found);
     size_t seenLeft = count - start.found.size();  // neither peeled nor taken off
     for (uint32_t u : adjacency.onBlockHulls)
-        admitPoint(admission, layerOf, u);
-    admitNeighboursOf(admission, start.found, adjacency, layerOf, witnesses, true);
+        admitPoint(admission, u);
+    admitNeighboursOf(admission, start.found, adjacency, witnesses, true);
     joinAdmitted(admission, candidates, true);
     // The caller's progress, only ever called on its own thread, which
     // may be the one that runs the parts or the one on the final hull.
@@ -119,7 +120,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
                 return;
             SecondsInto timing(record.profile.nextParts);
             std::span<const uint32_t> subset =
-                candidatesToHull(points, adjacency, layerOf, candidates, admission, start.certify, witnesses, record);
+                candidatesToHull(points, adjacency, candidates, admission, start.certify, witnesses, record);
             {
                 SecondsInto hullTiming(record.profile.partHulls);
                 nextKept = orderedPartCorners(points, subset, step, check);
@@ -127,9 +128,10 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             checkLayerFound(nextKept);
             for (uint32_t v : nextKept)
                 layerOf[v] = kTaken;
+            markGone(admission, nextKept);
             seenLeft -= nextKept.size();
-            keepUnpeeled(candidates, layerOf);
-            admitNeighboursOf(admission, nextKept, adjacency, layerOf, witnesses, true);
+            keepStanding(candidates, admission);
+            admitNeighboursOf(admission, nextKept, adjacency, witnesses, true);
             joinAdmitted(admission, candidates, true);
         };
         auto finalHull = [&] {
@@ -162,7 +164,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             back.swap(carried);
             for (uint32_t v : back) {
                 layerOf[v] = kNoLayer;
-                admission.isCandidate[v] = 1;
+                admission.state[v] = kCandidate;
             }
             seenLeft += back.size();
             if (back.empty())
@@ -177,8 +179,11 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             sortOnPoolIfLarge(both.begin(), both.end());
             record.profile.secondRoundPoints += both.size();
             record.visits += both.size();
-            for (uint32_t v : nextKept)
+            // Candidates still when the parts took them off.
+            for (uint32_t v : nextKept) {
                 layerOf[v] = kNoLayer;
+                admission.state[v] = kCandidate;
+            }
             seenLeft += nextKept.size();
             nextKept = orderedPartCorners(points, both, step, check);
             checkLayerFound(nextKept);
@@ -187,6 +192,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             std::vector<uint32_t> firstTaken;
             for (uint32_t v : nextKept) {
                 layerOf[v] = kTaken;
+                admission.state[v] = kGone;
                 if (std::binary_search(back.begin(), back.end(), v))
                     firstTaken.push_back(v);
             }
@@ -194,7 +200,7 @@ std::vector<uint32_t> peelOverlapped(std::span<const Point3> points, const Adjac
             for (uint32_t v : both)
                 if (layerOf[v] == kNoLayer)
                     admission.added.push_back(v);
-            admitNeighboursOf(admission, firstTaken, adjacency, layerOf, witnesses, true);
+            admitNeighboursOf(admission, firstTaken, adjacency, witnesses, true);
             joinAdmitted(admission, candidates, true);
         };
         invokeOnPool(finalHull, partsOfNext);

@@ -181,12 +181,12 @@ void bringNearUnit(std::span<Vec> v) {
         a = {a.x * factor, a.y * factor, a.z * factor};
 }
 
-bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::span<const uint32_t> layerOf,
-             uint32_t unpeeled, uint32_t p, std::array<uint32_t, 4>& witness) {
+bool certify(std::span<const Point3> points, const Adjacency& adjacency, std::span<const uint8_t> state,
+             uint32_t p, std::array<uint32_t, 4>& witness) {
     std::array<uint32_t, kMostNeighbours> who;
     size_t count = 0;
     for (uint32_t u : adjacency.of(p)) {
-        if (layerOf[u] != unpeeled)
+        if (state[u] == kGone)
             continue;
         who[count] = u;
         if (++count == kMostNeighbours)
@@ -274,9 +274,8 @@ void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses) {
 }
 
 std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
-                                               std::span<const uint32_t> layerOf, uint32_t unpeeled,
                                                std::span<const uint32_t> candidates, Witnesses& witnesses,
-                                               std::span<uint8_t> isCandidate) {
+                                               std::span<uint8_t> state) {
     std::vector<uint8_t> keep(candidates.size());
     std::atomic<size_t> attempts{0}, found{0};
     auto decide = [&](size_t from, size_t to) {
@@ -285,9 +284,8 @@ std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, c
             uint32_t c = candidates[k];
             std::array<uint32_t, 4>& w = witnesses.of[c];
             if (w[0] != kNoWitness) {
-                if (layerOf[w[0]] == unpeeled && layerOf[w[1]] == unpeeled && layerOf[w[2]] == unpeeled &&
-                    layerOf[w[3]] == unpeeled) {
-                    isCandidate[c] = 0;
+                if (state[w[0]] != kGone && state[w[1]] != kGone && state[w[2]] != kGone && state[w[3]] != kGone) {
+                    state[c] = kLeftOut;
                     continue;
                 }
                 w[0] = kNoWitness;
@@ -296,8 +294,8 @@ std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, c
                 continue;
             }
             ++tried;
-            if (certify(points, adjacency, layerOf, unpeeled, c, w)) {
-                isCandidate[c] = 0;
+            if (certify(points, adjacency, state, c, w)) {
+                state[c] = kLeftOut;
                 ++certified;
             } else {
                 witnesses.hopeless[c] = 1;

@@ -22,6 +22,7 @@
 
 #include "hullpeel/layer_types.h"
 #include "neighbours/adjacency.h"
+#include "neighbours/point_state.h"
 
 namespace hullpeel {
 
@@ -59,12 +60,10 @@ bool tetrahedronAround(std::span<const Point3> points, uint32_t p, std::span<con
 void seedWitnesses(const Adjacency& adjacency, Witnesses& witnesses);
 
 // The candidates, in their order, without those whose certificate stands
-// or can be found now among their unpeeled neighbours, which are marked 0
-// in `isCandidate`. Point i is left (unpeeled) when layerOf[i] ==
-// `unpeeled`.
+// or can be found now among their unpeeled neighbours, which are marked
+// kLeftOut in `state` (point_state.h: a point is left unless kGone).
 std::vector<uint32_t> candidatesWithoutWitness(std::span<const Point3> points, const Adjacency& adjacency,
-                                               std::span<const uint32_t> layerOf, uint32_t unpeeled,
                                                std::span<const uint32_t> candidates, Witnesses& witnesses,
-                                               std::span<uint8_t> isCandidate);
+                                               std::span<uint8_t> state);
 
 }  // namespace hullpeel
