@@ -5,6 +5,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "base/fixed_dimension.h"
+
 namespace hullpeel {
 
 namespace {
@@ -105,15 +107,7 @@ bool blockInsideOf(const double* block, const double* own, double largest) {
 }  // namespace
 
 bool blockInside(const double* block, size_t m, const double* own, double largest) {
-    switch (m) {
-        case 2: return blockInsideOf<2>(block, own, largest);
-        case 3: return blockInsideOf<3>(block, own, largest);
-        case 4: return blockInsideOf<4>(block, own, largest);
-        case 5: return blockInsideOf<5>(block, own, largest);
-        case 6: return blockInsideOf<6>(block, own, largest);
-        case 7: return blockInsideOf<7>(block, own, largest);
-        default: return blockInsideOf<8>(block, own, largest);
-    }
+    return withFixedDimension<2>(m, [&](auto M) { return blockInsideOf<M()>(block, own, largest); });
 }
 
 }  // namespace hullpeel

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <utility>
 
+#include "base/fixed_dimension.h"
 #include "threads/slices_on_pool.h"
 
 namespace hullpeel {
@@ -198,13 +199,7 @@ void findNearest(const Tree& tree, NearestRowsNd& nearest, size_t from, size_t t
 }
 
 void findNearestIn(size_t d, const Tree& tree, NearestRowsNd& nearest, size_t from, size_t to) {
-    switch (d) {
-        case 4: return findNearest<4>(tree, nearest, from, to);
-        case 5: return findNearest<5>(tree, nearest, from, to);
-        case 6: return findNearest<6>(tree, nearest, from, to);
-        case 7: return findNearest<7>(tree, nearest, from, to);
-        default: return findNearest<8>(tree, nearest, from, to);
-    }
+    withFixedDimension<4>(d, [&](auto D) { findNearest<D()>(tree, nearest, from, to); });
 }
 
 }  // namespace

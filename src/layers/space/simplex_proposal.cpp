@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/fixed_dimension.h"
+
 namespace hullpeel {
 
 namespace {
@@ -64,13 +66,7 @@ void differencesNearUnit(std::span<const double> rows, uint32_t p, std::span<con
 
 void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std::span<const uint32_t> around,
                          double* v) {
-    switch (d) {
-        case 4: return differencesNearUnit<4>(rows, p, around, v);
-        case 5: return differencesNearUnit<5>(rows, p, around, v);
-        case 6: return differencesNearUnit<6>(rows, p, around, v);
-        case 7: return differencesNearUnit<7>(rows, p, around, v);
-        default: return differencesNearUnit<8>(rows, p, around, v);
-    }
+    withFixedDimension<4>(d, [&](auto D) { differencesNearUnit<D()>(rows, p, around, v); });
 }
 
 namespace {
