@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/double_lanes.h"
+
 namespace hullpeel {
 
 bool scaledOf(const DistinctRows& rows, std::span<const uint32_t> candidates, Scaled& s) {
@@ -117,9 +119,6 @@ BoxBound boxBoundAlong(const AxisRows& rows, const double* h, double offset) {
 
 namespace {
 
-// GCC's vectors of two and four doubles: SSE2's and AVX2's width.
-using Two = double __attribute__((vector_size(2 * sizeof(double))));
-using Four = double __attribute__((vector_size(4 * sizeof(double))));
 
 // Rows 2 W at a time in two vectors of W lanes (two sums in flight hide
 // the additions' latency); no fused multiply-add, so each sum is a row's
@@ -186,19 +185,14 @@ __attribute__((target("avx2"))) double alongWide(const AxisRows& rows, const dou
     return alongIn<Four, 4, 0>(rows, h, offset, first, n, out);
 }
 
-// Set before main: the processor's table is read first.
-const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
-
 #else
 double alongWide(const AxisRows& rows, const double* h, double offset, size_t first, size_t n, double* out) {
     return alongNarrow(rows, h, offset, first, n, out);
 }
-
-const bool hasAvx2 = false;
 #endif
+
+// Set before main: the processor's table is read first.
+const bool hasAvx2 = processorHasAvx2();
 
 }  // namespace
 

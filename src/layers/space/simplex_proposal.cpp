@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/double_lanes.h"
 #include "base/fixed_dimension.h"
 
 namespace hullpeel {
@@ -71,10 +72,6 @@ void differencesNearUnit(std::span<const double> rows, size_t d, uint32_t p, std
 
 namespace {
 
-// GCC's vectors of two and four doubles (SSE2's and AVX2's width), for
-// the tableau's rows.
-using Two = double __attribute__((vector_size(2 * sizeof(double))));
-using Four = double __attribute__((vector_size(4 * sizeof(double))));
 constexpr size_t kLanes = 4;  // the rows' lengths are a multiple of this
 
 // row[j] -= f * pivotRow[j] over `stride` values, a vector at a time:
@@ -184,18 +181,14 @@ __attribute__((target("avx2"))) bool proposeWide(const double* v, size_t m, size
     return proposeWith<Four>(v, m, d, target, basis);
 }
 
-// Set before main: the processor's table is read first.
-const bool hasAvx2 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
 #else
 bool proposeWide(const double* v, size_t m, size_t d, const double* target, uint32_t* basis) {
     return proposeNarrow(v, m, d, target, basis);
 }
-
-const bool hasAvx2 = false;
 #endif
+
+// Set before main: the processor's table is read first.
+const bool hasAvx2 = processorHasAvx2();
 
 }  // namespace
 
